@@ -1,0 +1,23 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/Engine.h"
+
+namespace tk {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return object_->transform(); }
+Engine& Component::engine() const { return object_->engine(); }
+
+void Component::SetEnabled(bool enabled) { engine().SetComponentEnabled(*this, enabled); }
+
+bool Component::isActiveAndEnabled() const
+{
+    return enabled_ && !removed_ && object_->activeInHierarchy();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) { return engine().StartRoutine(*this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle handle) { engine().StopRoutine(handle); }
+void Component::StopAllRoutines() { engine().StopRoutinesOf(*this); }
+
+} // namespace tk

@@ -1,0 +1,49 @@
+#include "platform/core/SceneObject.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+
+namespace tk {
+
+SceneObject::SceneObject(Engine& engine, std::string name)
+    : engine_(&engine)
+    , name_(std::move(name))
+    , transform_(*this)
+{
+}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::SetActive(bool active)
+{
+    if (activeSelf_ == active)
+        return;
+    activeSelf_ = active;
+    RefreshActiveInHierarchy(transform_.parent() ? transform_.parent()->sceneObject().activeInHierarchy() : true);
+}
+
+void SceneObject::RefreshActiveInHierarchy(bool parentActive)
+{
+    engine_->SetObjectActive(*this, parentActive && activeSelf_);
+}
+
+bool SceneObject::isPersistent() const
+{
+    const Transform* t = &transform_;
+    while (t->parent())
+        t = t->parent();
+    return t->sceneObject().persistent_;
+}
+
+Component& SceneObject::Attach(std::unique_ptr<Component> component)
+{
+    Component& ref = *component;
+    ref.object_ = this;
+    components_.push_back(std::move(component));
+    engine_->AttachComponent(ref);
+    return ref;
+}
+
+bool SceneObject::IsLive(const Component& c) { return !c.removed_; }
+
+} // namespace tk

@@ -1,0 +1,48 @@
+#include "platform/scene/ComponentRegistry.h"
+
+#include <cassert>
+
+namespace tk::scene {
+
+Registry& Registry::Get()
+{
+    static Registry registry;
+    return registry;
+}
+
+const ComponentTypeInfo* Registry::Find(std::string_view name) const
+{
+    auto it = types_.find(name);
+    return it == types_.end() ? nullptr : &it->second;
+}
+
+ComponentTypeInfo& Registry::Add(std::string name)
+{
+    auto [it, inserted] = types_.try_emplace(name);
+    assert(inserted && "component type registered twice");
+    it->second.name = std::move(name);
+    return it->second;
+}
+
+const Component& ComponentTypeInfo::Prototype() const
+{
+    if (!prototype_)
+        prototype_ = create();
+    return *prototype_;
+}
+
+const FieldInfo* ComponentTypeInfo::FindField(std::string_view field) const
+{
+    for (auto& f : fields)
+        if (f.name == field)
+            return &f;
+    return nullptr;
+}
+
+const OperationInfo* ComponentTypeInfo::FindOperation(std::string_view operation) const
+{
+    auto it = operations.find(operation);
+    return it == operations.end() ? nullptr : &it->second;
+}
+
+} // namespace tk::scene

@@ -1,0 +1,161 @@
+#pragma once
+// The registry of component types the scene description can name.
+//
+// Each component type registers itself once, in its .cpp file:
+//
+//     TK_COMPONENT(GameManager)
+//     {
+//         type.Field("playerSpeed", &GameManager::playerSpeed);
+//         type.Field("lCenter", &GameManager::lCenter);
+//         type.Operation("StartGame", &GameManager::StartGame);
+//     }
+//
+// Defaults are what a freshly constructed component holds. Operations are the
+// methods that the scene's buttons may call by name.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/scene/FieldCodec.h"
+
+namespace tk::scene {
+
+// A field value decoded from JSON, ready to apply to any number of components.
+using DecodedValue = std::shared_ptr<const void>;
+
+struct FieldInfo {
+    std::string name;
+    std::function<DecodedValue(const Json&, DecodeContext&)> decode; // null result on error
+    std::function<void(Component&, const void*, const ApplyContext&)> apply;
+};
+
+struct OperationInfo {
+    std::string name;
+    size_t arity = 0;
+    // Decodes the call's arguments (a JSON array); null result on error.
+    std::function<DecodedValue(const Json&, DecodeContext&)> decodeArgs;
+    std::function<void(Component&, const void* args, const ApplyContext&)> invoke;
+};
+
+struct ComponentTypeInfo {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::map<std::string, OperationInfo, std::less<>> operations;
+    // One instance made on first use, to test what a type derives from.
+    const Component& Prototype() const;
+
+    const FieldInfo* FindField(std::string_view field) const;
+    const OperationInfo* FindOperation(std::string_view operation) const;
+
+private:
+    mutable std::unique_ptr<Component> prototype_;
+};
+
+class Registry {
+public:
+    static Registry& Get();
+    const ComponentTypeInfo* Find(std::string_view name) const;
+    ComponentTypeInfo& Add(std::string name);
+    const std::map<std::string, ComponentTypeInfo, std::less<>>& types() const { return types_; }
+
+private:
+    std::map<std::string, ComponentTypeInfo, std::less<>> types_;
+};
+
+template<typename T>
+class ComponentType {
+public:
+    explicit ComponentType(ComponentTypeInfo& info) : info_(info) { }
+
+    template<typename Member>
+    ComponentType& Field(std::string name, Member T::*member)
+    {
+        using Codec = FieldCodec<Member>;
+        using Stored = typename Codec::Stored;
+        FieldInfo field;
+        field.name = std::move(name);
+        field.decode = [](const Json& j, DecodeContext& ctx) -> DecodedValue {
+            auto value = std::make_shared<Stored>();
+            if (!Codec::Decode(j, *value, ctx))
+                return nullptr;
+            return value;
+        };
+        field.apply = [member](Component& c, const void* value, const ApplyContext& ctx) {
+            Codec::Apply(static_cast<T&>(c).*member, *static_cast<const Stored*>(value), ctx);
+        };
+        info_.fields.push_back(std::move(field));
+        return *this;
+    }
+
+    template<typename... Args>
+    ComponentType& Operation(std::string name, void (T::*method)(Args...))
+    {
+        using Stored = std::tuple<typename FieldCodec<std::decay_t<Args>>::Stored...>;
+        OperationInfo op;
+        op.name = name;
+        op.arity = sizeof...(Args);
+        op.decodeArgs = [](const Json& j, DecodeContext& ctx) -> DecodedValue {
+            const Json& args = j.is_null() ? Json::array() : j;
+            if (!args.is_array() || args.size() != sizeof...(Args)) {
+                ctx.Error("expected " + std::to_string(sizeof...(Args)) + " argument(s)");
+                return nullptr;
+            }
+            auto stored = std::make_shared<Stored>();
+            bool ok = DecodeEach<Args...>(args, *stored, ctx, std::index_sequence_for<Args...> {});
+            return ok ? stored : nullptr;
+        };
+        op.invoke = [method](Component& c, const void* args, const ApplyContext& ctx) {
+            const auto& stored = *static_cast<const Stored*>(args);
+            InvokeWith<Args...>(static_cast<T&>(c), method, stored, ctx, std::index_sequence_for<Args...> {});
+        };
+        info_.operations.emplace(std::move(name), std::move(op));
+        return *this;
+    }
+
+private:
+    template<typename... Args, typename Stored, size_t... I>
+    static bool DecodeEach(const Json& args, Stored& stored, DecodeContext& ctx, std::index_sequence<I...>)
+    {
+        bool ok = true;
+        ((ok = DecodeOne<std::decay_t<Args>>(args[I], std::get<I>(stored), ctx, I) && ok), ...);
+        return ok;
+    }
+    template<typename A, typename S>
+    static bool DecodeOne(const Json& j, S& out, DecodeContext& ctx, size_t index)
+    {
+        DecodeContext::Scope scope(ctx, index);
+        return FieldCodec<A>::Decode(j, out, ctx);
+    }
+    template<typename... Args, typename Stored, size_t... I>
+    static void InvokeWith(T& target, void (T::*method)(Args...), const Stored& stored, const ApplyContext& ctx,
+        std::index_sequence<I...>)
+    {
+        std::tuple<std::decay_t<Args>...> values;
+        (FieldCodec<std::decay_t<Args>>::Apply(std::get<I>(values), std::get<I>(stored), ctx), ...);
+        (target.*method)(std::get<I>(values)...);
+    }
+
+    ComponentTypeInfo& info_;
+};
+
+template<typename T>
+bool RegisterComponent(const char* name, void (*describe)(ComponentType<T>&))
+{
+    ComponentTypeInfo& info = Registry::Get().Add(name);
+    info.create = [] { return std::make_unique<T>(); };
+    ComponentType<T> type(info);
+    describe(type);
+    return true;
+}
+
+} // namespace tk::scene
+
+#define TK_COMPONENT(Type)                                                                                   \
+    static void tkDescribe##Type(::tk::scene::ComponentType<Type>& type);                                    \
+    [[maybe_unused]] static const bool tkRegistered##Type = ::tk::scene::RegisterComponent<Type>(#Type, &tkDescribe##Type); \
+    static void tkDescribe##Type([[maybe_unused]] ::tk::scene::ComponentType<Type>& type)

@@ -1,0 +1,65 @@
+#pragma once
+// What decoding a scene or template file needs: where we are (file and JSON
+// pointer) for error messages, the ids of the file, and the template library.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tk {
+class SceneObject;
+}
+
+namespace tk::scene {
+
+struct ObjectDesc;
+class TemplateLibrary;
+
+class DecodeContext {
+public:
+    DecodeContext(std::string file, std::vector<std::string>& errors, TemplateLibrary* templates)
+        : file_(std::move(file)), errors_(&errors), templates_(templates) { }
+
+    void Error(const std::string& what) const { errors_->push_back(file_ + ": " + (pointer_.empty() ? "/" : pointer_) + ": " + what); }
+    void ErrorAt(const std::string& pointer, const std::string& what) const { errors_->push_back(file_ + ": " + pointer + ": " + what); }
+
+    // Scoped descent into a key or index of the JSON document.
+    class Scope {
+    public:
+        Scope(DecodeContext& ctx, const std::string& key) : ctx_(ctx), length_(ctx.pointer_.size()) { ctx.pointer_ += "/" + Escape(key); }
+        Scope(DecodeContext& ctx, size_t index) : ctx_(ctx), length_(ctx.pointer_.size()) { ctx.pointer_ += "/" + std::to_string(index); }
+        ~Scope() { ctx_.pointer_.resize(length_); }
+    private:
+        static std::string Escape(const std::string& key)
+        {
+            std::string out;
+            for (char c : key)
+                out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+            return out;
+        }
+        DecodeContext& ctx_;
+        size_t length_;
+    };
+
+    const std::string& file() const { return file_; }
+    const std::string& pointer() const { return pointer_; }
+    TemplateLibrary* templates() const { return templates_; }
+    std::vector<std::string>& errors() const { return *errors_; }
+
+    // Objects of this file by id.
+    std::unordered_map<std::string, const ObjectDesc*> ids;
+
+private:
+    std::string file_;
+    std::string pointer_;
+    std::vector<std::string>* errors_;
+    TemplateLibrary* templates_;
+};
+
+// What applying decoded values needs: the objects made for this file's
+// descriptions, by description index.
+struct ApplyContext {
+    const std::vector<SceneObject*>* objects = nullptr;
+};
+
+} // namespace tk::scene

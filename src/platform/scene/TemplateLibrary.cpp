@@ -1,0 +1,280 @@
+#include "platform/scene/TemplateLibrary.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/ProjectSettings.h"
+
+namespace tk::scene {
+
+namespace {
+
+const char* const OBJECT_KEYS[] = { "id", "name", "tag", "layer", "active", "transform", "components", "children" };
+
+bool ReadJsonFile(const std::string& path, Json& out, std::vector<std::string>& errors)
+{
+    std::ifstream in(path);
+    if (!in) {
+        errors.push_back(path + ": cannot open the file");
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        out = Json::parse(text.str());
+    } catch (const Json::parse_error& e) {
+        errors.push_back(path + ": not valid JSON: " + e.what());
+        return false;
+    }
+    return true;
+}
+
+// First pass: the skeleton of the tree (ids, names, component types), so that
+// references anywhere in the file can be checked in the second pass.
+void ParseSkeleton(const Json& j, ObjectDesc& out, DecodeContext& ctx, int& nextIndex)
+{
+    out.index = nextIndex++;
+    if (!j.is_object()) {
+        ctx.Error("expected an object");
+        return;
+    }
+    for (auto& [key, value] : j.items()) {
+        bool known = false;
+        for (const char* k : OBJECT_KEYS)
+            known = known || key == k;
+        if (!known) {
+            DecodeContext::Scope scope(ctx, key);
+            ctx.Error("unknown key");
+        }
+    }
+    auto readString = [&](const char* key, std::string& field) {
+        if (auto it = j.find(key); it != j.end()) {
+            DecodeContext::Scope scope(ctx, key);
+            if (it->is_string())
+                field = it->get<std::string>();
+            else
+                ctx.Error("expected a string");
+        }
+    };
+    readString("id", out.id);
+    readString("name", out.name);
+    if (out.name == "Object" && !out.id.empty() && !j.contains("name"))
+        out.name = out.id;
+    readString("tag", out.tag);
+    if (j.contains("tag") && !ProjectSettings::Get().HasTag(out.tag)) {
+        DecodeContext::Scope scope(ctx, "tag");
+        ctx.Error("unknown tag \"" + out.tag + "\"");
+    }
+    if (auto it = j.find("layer"); it != j.end()) {
+        DecodeContext::Scope scope(ctx, "layer");
+        int layer = it->is_string() ? ProjectSettings::Get().LayerFromName(it->get<std::string>()) : -1;
+        if (layer < 0)
+            ctx.Error("unknown layer");
+        else
+            out.layer = layer;
+    }
+    if (auto it = j.find("active"); it != j.end()) {
+        DecodeContext::Scope scope(ctx, "active");
+        if (it->is_boolean())
+            out.active = it->get<bool>();
+        else
+            ctx.Error("expected true or false");
+    }
+    if (!out.id.empty()) {
+        DecodeContext::Scope scope(ctx, "id");
+        if (!ctx.ids.emplace(out.id, &out).second)
+            ctx.Error("duplicate id \"" + out.id + "\"");
+    }
+    if (auto it = j.find("transform"); it != j.end()) {
+        DecodeContext::Scope scope(ctx, "transform");
+        if (!it->is_object()) {
+            ctx.Error("expected an object");
+        } else {
+            for (auto& [key, value] : it->items()) {
+                DecodeContext::Scope field(ctx, key);
+                if (key == "position")
+                    FieldCodec<Vec3>::Decode(value, out.position, ctx);
+                else if (key == "rotation")
+                    FieldCodec<Quat>::Decode(value, out.rotation, ctx);
+                else if (key == "scale")
+                    FieldCodec<Vec3>::Decode(value, out.scale, ctx);
+                else
+                    ctx.Error("unknown key");
+            }
+        }
+    }
+    if (auto it = j.find("components"); it != j.end()) {
+        DecodeContext::Scope scope(ctx, "components");
+        if (!it->is_array()) {
+            ctx.Error("expected an array");
+        } else {
+            out.components.resize(it->size());
+            for (size_t i = 0; i < it->size(); ++i) {
+                DecodeContext::Scope item(ctx, i);
+                const Json& c = (*it)[i];
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                    ctx.Error("expected a component object with a \"type\"");
+                    continue;
+                }
+                const std::string& type = c["type"].get_ref<const std::string&>();
+                out.components[i].type = Registry::Get().Find(type);
+                if (!out.components[i].type) {
+                    DecodeContext::Scope typeScope(ctx, "type");
+                    ctx.Error("unknown component type \"" + type + "\"");
+                }
+            }
+        }
+    }
+    if (auto it = j.find("children"); it != j.end()) {
+        DecodeContext::Scope scope(ctx, "children");
+        if (!it->is_array()) {
+            ctx.Error("expected an array");
+        } else {
+            out.children.resize(it->size());
+            for (size_t i = 0; i < it->size(); ++i) {
+                DecodeContext::Scope item(ctx, i);
+                ParseSkeleton((*it)[i], out.children[i], ctx, nextIndex);
+            }
+        }
+    }
+}
+
+// Second pass: every component's field values.
+void ParseFields(const Json& j, ObjectDesc& out, DecodeContext& ctx)
+{
+    if (!j.is_object())
+        return;
+    if (auto it = j.find("components"); it != j.end() && it->is_array()) {
+        DecodeContext::Scope scope(ctx, "components");
+        for (size_t i = 0; i < it->size() && i < out.components.size(); ++i) {
+            ComponentDesc& component = out.components[i];
+            if (!component.type)
+                continue;
+            DecodeContext::Scope item(ctx, i);
+            for (auto& [key, value] : (*it)[i].items()) {
+                if (key == "type")
+                    continue;
+                DecodeContext::Scope field(ctx, key);
+                if (key == "enabled") {
+                    FieldCodec<bool>::Decode(value, component.enabled, ctx);
+                    continue;
+                }
+                const FieldInfo* info = component.type->FindField(key);
+                if (!info) {
+                    ctx.Error("unknown field of " + component.type->name);
+                    continue;
+                }
+                if (DecodedValue decoded = info->decode(value, ctx))
+                    component.values.emplace_back(info, std::move(decoded));
+            }
+        }
+    }
+    if (auto it = j.find("children"); it != j.end() && it->is_array()) {
+        DecodeContext::Scope scope(ctx, "children");
+        for (size_t i = 0; i < it->size() && i < out.children.size(); ++i) {
+            DecodeContext::Scope item(ctx, i);
+            ParseFields((*it)[i], out.children[i], ctx);
+        }
+    }
+}
+
+} // namespace
+
+const Template* TemplateLibrary::LoadTemplate(const std::string& name, std::vector<std::string>& errors)
+{
+    if (auto it = templates_.find(name); it != templates_.end())
+        return it->second.get();
+    if (failedTemplates_.count(name))
+        return nullptr;
+    for (char c : name)
+        if (!(isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) {
+            errors.push_back("template name \"" + name + "\" may hold only letters, digits, '_' and '-'");
+            return nullptr;
+        }
+    std::string path = assetsDir_ + "/templates/" + name + ".json";
+    Json doc;
+    std::vector<std::string> own;
+    if (!ReadJsonFile(path, doc, own)) {
+        errors.insert(errors.end(), own.begin(), own.end());
+        failedTemplates_.emplace(name, nullptr);
+        return nullptr;
+    }
+    // Registered before parsing, so templates that name each other resolve.
+    auto& slot = templates_[name];
+    slot = std::make_unique<Template>(name, path);
+    Template& t = *slot;
+    DecodeContext ctx(path, own, this);
+    int next = 0;
+    ParseSkeleton(doc, t.root_, ctx, next);
+    t.objectCount_ = next;
+    ParseFields(doc, t.root_, ctx);
+    if (!own.empty()) {
+        errors.insert(errors.end(), own.begin(), own.end());
+        failedTemplates_[name] = std::move(slot);
+        templates_.erase(name);
+        return nullptr;
+    }
+    return &t;
+}
+
+const SceneDesc* TemplateLibrary::LoadSceneFile(const std::string& path, std::vector<std::string>& errors)
+{
+    if (auto it = scenes_.find(path); it != scenes_.end())
+        return it->second.get();
+    Json doc;
+    if (!ReadJsonFile(path, doc, errors))
+        return nullptr;
+    auto scene = std::make_unique<SceneDesc>();
+    scene->file = path;
+    std::vector<std::string> own;
+    DecodeContext ctx(path, own, this);
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        ctx.Error("a scene file is {\"objects\": [...]}");
+    } else {
+        for (auto& [key, value] : doc.items())
+            if (key != "objects") {
+                DecodeContext::Scope scope(ctx, key);
+                ctx.Error("unknown key");
+            }
+        const Json& objects = doc["objects"];
+        scene->roots.resize(objects.size());
+        int next = 0;
+        {
+            DecodeContext::Scope scope(ctx, "objects");
+            for (size_t i = 0; i < objects.size(); ++i) {
+                DecodeContext::Scope item(ctx, i);
+                ParseSkeleton(objects[i], scene->roots[i], ctx, next);
+            }
+            for (size_t i = 0; i < objects.size(); ++i) {
+                DecodeContext::Scope item(ctx, i);
+                ParseFields(objects[i], scene->roots[i], ctx);
+            }
+        }
+        scene->objectCount = next;
+    }
+    if (!own.empty()) {
+        errors.insert(errors.end(), own.begin(), own.end());
+        return nullptr;
+    }
+    return (scenes_[path] = std::move(scene)).get();
+}
+
+const SceneDesc* TemplateLibrary::LoadScene(const std::string& name, std::vector<std::string>& errors)
+{
+    for (char c : name)
+        if (!(isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) {
+            errors.push_back("scene name \"" + name + "\" may hold only letters, digits, '_' and '-'");
+            return nullptr;
+        }
+    return LoadSceneFile(ScenePath(name), errors);
+}
+
+void TemplateLibrary::BuildScene(const SceneDesc& scene)
+{
+    std::vector<const ObjectDesc*> roots;
+    for (auto& root : scene.roots)
+        roots.push_back(&root);
+    Build(roots, scene.objectCount, nullptr);
+}
+
+} // namespace tk::scene
