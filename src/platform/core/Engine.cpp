@@ -251,8 +251,10 @@ void Engine::Remove(SceneObject& object)
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         size_t index = (*it)->engineIndex_;
         std::unique_ptr<SceneObject> doomed = std::move(objects_[index]);
-        objects_[index] = std::move(objects_.back());
-        objects_[index]->engineIndex_ = index;
+        if (index + 1 != objects_.size()) {
+            objects_[index] = std::move(objects_.back());
+            objects_[index]->engineIndex_ = index;
+        }
         objects_.pop_back();
         --liveObjects_;
     }

@@ -1,0 +1,44 @@
+#pragma once
+// The two single-instance rules of the game's managers.
+//
+// Scene-local managers take over: a newcomer removes the previous instance's
+// whole object at once and registers itself.
+// Persistent managers keep the first: the first registers and marks its object
+// to survive scene loads; a later copy removes its own object (at the end of
+// the frame) and never registers.
+
+#include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
+
+namespace tk {
+
+template<typename T>
+void TakeOverInstance(Ref<T>& instance, T& self)
+{
+    if (instance && instance.get() != &self)
+        DestroyImmediate(instance->sceneObject());
+    instance = &self;
+}
+
+// Returns whether `self` became the instance.
+template<typename T>
+bool KeepFirstInstance(Ref<T>& instance, T& self)
+{
+    if (instance && instance.get() != &self) {
+        Destroy(self.sceneObject());
+        return false;
+    }
+    instance = &self;
+    self.engine().MarkPersistent(self.sceneObject());
+    return true;
+}
+
+// Clears `instance` if it is `self` (a manager that leaves without a successor).
+template<typename T>
+void ReleaseInstance(Ref<T>& instance, const T& self)
+{
+    if (instance.get() == &self)
+        instance = nullptr;
+}
+
+} // namespace tk
