@@ -383,8 +383,10 @@ void Engine::RunPendingStarts()
     if (pendingStart_.empty())
         return;
     // One pass: components created by an OnStart start in the next frame.
-    std::vector<Ref<Component>> waiting;
+    // The two lists trade places so that a steady state allocates nothing.
+    std::vector<Ref<Component>>& waiting = startScratch_;
     waiting.swap(pendingStart_);
+    pendingStart_.clear();
     for (auto& component : waiting) {
         if (!component || component->started_)
             continue;
@@ -395,6 +397,7 @@ void Engine::RunPendingStarts()
             pendingStart_.push_back(component);
         }
     }
+    waiting.clear();
 }
 
 void Engine::RunPhysicsSteps()

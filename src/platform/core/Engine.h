@@ -142,6 +142,7 @@ private:
     std::vector<Component*> components_;
     bool componentsHaveHoles_ = false;
     std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Component>> startScratch_;
     std::vector<Ref<SceneObject>> pendingObjectDestroy_;
     std::vector<Ref<Component>> pendingComponentDestroy_;
     std::vector<std::vector<Component*>> batches_;

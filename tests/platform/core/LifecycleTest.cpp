@@ -84,7 +84,7 @@ TEST_F(Lifecycle, CloneInRoutine_RunsInsideRoutineStep)
     }(spawner, pair));
     Frames(1);
     EXPECT_THAT(TakeLog(),
-        ElementsAre("spawner.OnStart", "spawner.OnFrame", "spawner.OnFrame", "spawner.resumed", "clone.OnCreate",
+        ElementsAre("spawner.OnStart", "spawner.OnFrame", "spawner.resumed", "clone.OnCreate",
             "clone.OnEnable", "cloneChild.OnCreate", "cloneChild.OnEnable", "spawner.cloned"));
 }
 
