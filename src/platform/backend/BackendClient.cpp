@@ -1,0 +1,143 @@
+#include "platform/backend/BackendClient.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace tk {
+
+namespace {
+BackendClient* g_current = nullptr;
+
+BackendError ConnectionError(std::string message, long httpStatus = 0)
+{
+    BackendError e;
+    e.code = BackendError::CONNECTION_ERROR;
+    e.error = "ConnectionError";
+    e.errorMessage = std::move(message);
+    e.httpStatus = httpStatus;
+    return e;
+}
+} // namespace
+
+bool BackendError::IsConnectionProblem() const
+{
+    return code == CONNECTION_ERROR || code == SERVICE_UNAVAILABLE || code == DOWNSTREAM_SERVICE_UNAVAILABLE
+        || (httpStatus >= 502 && httpStatus <= 504);
+}
+
+BackendClient::BackendClient(std::unique_ptr<BackendTransport> transport, BackendSettings settings)
+    : transport_(std::move(transport))
+    , settings_(std::move(settings))
+    , finishedMutex_(std::make_shared<std::mutex>())
+    , finished_(std::make_shared<std::vector<Finished>>())
+{
+    assert(!g_current && "only one BackendClient at a time");
+    g_current = this;
+}
+
+BackendClient::~BackendClient()
+{
+    // The transport's worker may still answer; it writes into the shared
+    // queue, which outlives us, so nothing dangles.
+    transport_.reset();
+    g_current = nullptr;
+}
+
+BackendClient* BackendClient::Current() { return g_current; }
+
+bool BackendClient::IsLoginCall(const std::string& call) { return call.rfind("LoginWith", 0) == 0; }
+
+void BackendClient::Call(const std::string& call, nlohmann::json request, Success onSuccess, Failure onFailure)
+{
+    uint64_t id = nextId_++;
+    pending_.push_back({ id, call, std::move(onSuccess), std::move(onFailure) });
+    ++inFlight_;
+
+    HttpExchange exchange;
+    exchange.call = call;
+    if (IsLoginCall(call))
+        request["TitleId"] = settings_.titleId;
+    else
+        exchange.sessionTicket = sessionTicket_;
+    exchange.body = request.dump();
+
+    auto deliver = [mutex = finishedMutex_, finished = finished_, id](HttpExchange done) {
+        std::lock_guard lock(*mutex);
+        finished->push_back({ id, std::move(done) });
+    };
+    if (settings_.baseUrl.empty()) {
+        exchange.transportFailed = true;
+        exchange.transportError = "no backend is configured";
+        deliver(std::move(exchange));
+        return;
+    }
+    exchange.url = settings_.baseUrl + "/Client/" + call;
+    transport_->Send(std::move(exchange), std::move(deliver));
+}
+
+void BackendClient::DeliverReplies()
+{
+    {
+        std::lock_guard lock(*finishedMutex_);
+        if (finished_->empty())
+            return;
+        delivering_.swap(*finished_);
+    }
+    for (auto& done : delivering_) {
+        auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.id == done.id; });
+        if (it == pending_.end())
+            continue;
+        Pending pending = std::move(*it);
+        pending_.erase(it);
+        --inFlight_;
+        Complete(pending, done.exchange);
+    }
+    delivering_.clear();
+}
+
+void BackendClient::Complete(const Pending& pending, const HttpExchange& exchange)
+{
+    auto fail = [&](const BackendError& error) {
+        if (pending.onFailure)
+            pending.onFailure(error);
+    };
+    if (exchange.transportFailed) {
+        fail(ConnectionError(exchange.transportError));
+        return;
+    }
+    nlohmann::json reply = nlohmann::json::parse(exchange.replyBody, nullptr, false);
+    if (reply.is_discarded() || !reply.is_object()) {
+        fail(ConnectionError("the reply is not JSON (HTTP " + std::to_string(exchange.httpStatus) + ")",
+            exchange.httpStatus));
+        return;
+    }
+    if (reply.contains("error") || !reply.contains("data") || !reply["data"].is_object()) {
+        BackendError error;
+        error.httpStatus = exchange.httpStatus;
+        if (auto it = reply.find("errorCode"); it != reply.end() && it->is_number_integer())
+            error.code = it->get<int>();
+        if (auto it = reply.find("error"); it != reply.end() && it->is_string())
+            error.error = it->get<std::string>();
+        if (auto it = reply.find("errorMessage"); it != reply.end() && it->is_string())
+            error.errorMessage = it->get<std::string>();
+        fail(error);
+        return;
+    }
+    const nlohmann::json& data = reply["data"];
+    if (IsLoginCall(pending.call)) {
+        auto ticket = data.find("SessionTicket");
+        if (ticket == data.end() || !ticket->is_string() || ticket->get<std::string>().empty()) {
+            BackendError error;
+            error.code = BackendError::JSON_PARSE_ERROR;
+            error.error = "InvalidReply";
+            error.errorMessage = "the login reply carries no session ticket";
+            fail(error);
+            return;
+        }
+        sessionTicket_ = ticket->get<std::string>();
+    }
+    if (pending.onSuccess)
+        pending.onSuccess(data);
+}
+
+} // namespace tk

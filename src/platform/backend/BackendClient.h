@@ -1,0 +1,98 @@
+#pragma once
+// The game's client of the backend service (the PlayFab Client REST protocol).
+//
+// Calls are POSTs of JSON to {base}/Client/{Call}; the login calls carry the
+// title id in the body, every other call the session ticket of the last
+// successful login. Requests go to the transport's worker; finished replies
+// wait in a queue and their callbacks run on the main thread, in frame step 2,
+// in the order they finished. A reply is an error when it has an "error" key
+// or lacks "data"; no reply at all, or one that is not JSON, is a connection
+// error.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/backend/BackendTransport.h"
+#include "platform/core/EngineSystem.h"
+
+namespace tk {
+
+struct BackendError {
+    // Client-side codes; servers send 1000 and up.
+    static constexpr int UNKNOWN = 1;
+    static constexpr int CONNECTION_ERROR = 2;
+    static constexpr int JSON_PARSE_ERROR = 3;
+    static constexpr int SERVICE_UNAVAILABLE = 1123;
+    static constexpr int DOWNSTREAM_SERVICE_UNAVAILABLE = 1127;
+
+    int code = UNKNOWN;         // the protocol's numeric error code
+    std::string error;          // its name, e.g. "InsufficientFunds"
+    std::string errorMessage;   // human-readable text from the server
+    long httpStatus = 0;
+
+    // The game's notion of "the connection is bad".
+    bool IsConnectionProblem() const;
+};
+
+struct BackendSettings {
+    std::string baseUrl;  // empty: no backend configured; every call fails as a connection error
+    std::string titleId;
+};
+
+class BackendClient final : public EngineSystem {
+public:
+    using Success = std::function<void(const nlohmann::json& data)>;
+    using Failure = std::function<void(const BackendError& error)>;
+
+    BackendClient(std::unique_ptr<BackendTransport> transport, BackendSettings settings);
+    ~BackendClient() override;
+
+    // The client the game talks through; set while one exists.
+    static BackendClient* Current();
+
+    // Sends `call` with `request`; exactly one of the callbacks runs later on
+    // the main thread (either may be empty).
+    void Call(const std::string& call, nlohmann::json request, Success onSuccess, Failure onFailure);
+
+    bool HasSession() const { return !sessionTicket_.empty(); }
+    void ClearSession() { sessionTicket_.clear(); }
+    const BackendSettings& settings() const { return settings_; }
+    // Requests sent whose callbacks have not run yet.
+    size_t inFlight() const { return inFlight_; }
+
+    void DeliverReplies() override;
+
+    static bool IsLoginCall(const std::string& call);
+
+private:
+    struct Finished {
+        uint64_t id;
+        HttpExchange exchange;
+    };
+    struct Pending {
+        uint64_t id;
+        std::string call;
+        Success onSuccess;
+        Failure onFailure;
+    };
+    void Complete(const Pending& pending, const HttpExchange& exchange);
+
+    std::unique_ptr<BackendTransport> transport_;
+    BackendSettings settings_;
+    std::string sessionTicket_;
+    uint64_t nextId_ = 1;
+    size_t inFlight_ = 0;
+    std::vector<Pending> pending_;
+    // Filled by the transport's thread, drained on the main thread.
+    std::shared_ptr<std::mutex> finishedMutex_;
+    std::shared_ptr<std::vector<Finished>> finished_;
+    std::vector<Finished> delivering_;
+};
+
+} // namespace tk
