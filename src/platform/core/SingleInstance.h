@@ -20,12 +20,20 @@ void TakeOverInstance(Ref<T>& instance, T& self)
     instance = &self;
 }
 
+enum class DuplicateRemoval {
+    AtEndOfFrame,
+    AtOnce,
+};
+
 // Returns whether `self` became the instance.
 template<typename T>
-bool KeepFirstInstance(Ref<T>& instance, T& self)
+bool KeepFirstInstance(Ref<T>& instance, T& self, DuplicateRemoval removal = DuplicateRemoval::AtEndOfFrame)
 {
     if (instance && instance.get() != &self) {
-        Destroy(self.sceneObject());
+        if (removal == DuplicateRemoval::AtOnce)
+            DestroyImmediate(self.sceneObject());
+        else
+            Destroy(self.sceneObject());
         return false;
     }
     instance = &self;

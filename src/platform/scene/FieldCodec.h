@@ -36,9 +36,7 @@ struct FieldCodec; // no codec: the field type cannot be set from a scene file
 // Names of an enumeration's values, for fields that accept them as strings.
 // Specialise with: static constexpr std::pair<const char*, int> values[] = {...};
 template<typename E>
-struct EnumNames {
-    static constexpr std::pair<const char*, int>* values = nullptr;
-};
+struct EnumNames { };
 
 // ---- plain values
 
@@ -160,7 +158,7 @@ struct FieldCodec<E> {
             out = static_cast<E>(j.get<int>());
             return true;
         }
-        if constexpr (EnumNames<E>::values != nullptr) {
+        if constexpr (requires { EnumNames<E>::values; }) {
             if (j.is_string()) {
                 for (auto& [name, value] : EnumNames<E>::values)
                     if (j.get<std::string>() == name) {
