@@ -1,0 +1,38 @@
+#pragma once
+// TreeManager: an endless forest from a fixed set of scenery blocks. When the
+// camera passes the block behind the front one, the rearmost block jumps
+// ahead of the front.
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+
+namespace tk::game {
+
+class TreeManager : public Component {
+public:
+    static constexpr float BLOCK_SIZE = 900;
+
+    std::vector<Ref<Transform>> Trees;
+    Ref<Transform> cameraTransform;
+
+    // The first three blocks back to z = 0, 900, 1800 (x and y kept).
+    void Reset();
+
+    // Views of Trees by world z, stable for equal z.
+    Transform* First() const;
+    Transform* Second() const;
+    Transform* Last() const;
+
+    void OnCreate() override;
+    void OnFrame() override;
+
+private:
+    // Live blocks in ascending z; equal z keep their order in Trees.
+    std::vector<Transform*> SortedAscending() const;
+    std::vector<Transform*> SortedDescending() const;
+};
+
+} // namespace tk::game
