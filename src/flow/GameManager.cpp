@@ -1,0 +1,202 @@
+#include "flow/GameManager.h"
+
+#include "audio/SoundManager.h"
+#include "flow/CameraController.h"
+#include "flow/PlayerController.h"
+#include "menus/CharacterManager.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/core/Time.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Template.h"
+#include "scoring/CoinManager.h"
+#include "scoring/ScoreManager.h"
+#include "track/PlaneManager.h"
+#include "track/PlaneScript.h"
+#include "track/TreeManager.h"
+
+namespace tk::scene {
+template<>
+struct EnumNames<game::GameManager::PointCountingMode> {
+    static constexpr std::pair<const char*, game::GameManager::PointCountingMode> values[] = {
+        { "ByDistance", game::GameManager::PointCountingMode::ByDistance },
+        { "ByJumping", game::GameManager::PointCountingMode::ByJumping },
+    };
+};
+} // namespace tk::scene
+
+namespace tk::game {
+
+TK_COMPONENT(GameManager)
+{
+    type.Field("targetFrameRate", &GameManager::targetFrameRate);
+    type.Field("coinFrequency", &GameManager::coinFrequency);
+    type.Field("numberOfMovingWall", &GameManager::numberOfMovingWall);
+    type.Field("fftDropDownTime", &GameManager::fftDropDownTime);
+    type.Field("fftThreshold", &GameManager::fftThreshold);
+    type.Field("jumpTime", &GameManager::jumpTime);
+    type.Field("playerSpeed", &GameManager::playerSpeed);
+    type.Field("lockCameraMovementX", &GameManager::lockCameraMovementX);
+    type.Field("lockCameraMovementY", &GameManager::lockCameraMovementY);
+    type.Field("jumpHeight", &GameManager::jumpHeight);
+    type.Field("pointCountingMode", &GameManager::pointCountingMode);
+    type.Field("distancePerPoint", &GameManager::distancePerPoint);
+    type.Field("pointPerjump", &GameManager::pointPerjump);
+    type.Field("enableMovingWall", &GameManager::enableMovingWall);
+    type.Field("lCenter", &GameManager::lCenter);
+    type.Field("rCenter", &GameManager::rCenter);
+    type.Field("playerTemplate", &GameManager::playerTemplate);
+    type.Field("coinTemplate", &GameManager::coinTemplate);
+    type.Field("originalPlane", &GameManager::originalPlane);
+    type.Field("groundLayerMask", &GameManager::groundLayerMask);
+    type.Operation("StartGame", &GameManager::StartGame);
+    type.Operation("GameOver", &GameManager::GameOver);
+    type.Operation("CleanScene", &GameManager::CleanScene);
+    type.Operation("HidePlayer", &GameManager::HidePlayer);
+    type.Operation("ShowPlayer", &GameManager::ShowPlayer);
+    type.Operation("ExitGame", &GameManager::ExitGame);
+}
+
+void GameManager::OnCreate() { TakeOverInstance(Instance, *this); }
+
+void GameManager::OnDestroy() { ReleaseInstance(Instance, *this); }
+
+void GameManager::OnEnable()
+{
+    Ref<GameManager> self = this;
+    playerDiedToken_ = PlayerController::PlayerDied.Subscribe([self] {
+        if (self)
+            self->PlayerController_PlayerDied();
+    });
+    stateChangedToken_ = GameStateChanged.Subscribe([self](GameState newState, GameState oldState) {
+        if (self)
+            self->OnGameStateChanged(newState, oldState);
+    });
+}
+
+void GameManager::OnDisable()
+{
+    PlayerController::PlayerDied.Unsubscribe(playerDiedToken_);
+    GameStateChanged.Unsubscribe(stateChangedToken_);
+}
+
+void GameManager::OnStart()
+{
+    Time::SetTargetFrameRate(targetFrameRate);
+    ScoreManager::Instance->Reset();
+    PrepareGame();
+    Camera* main = Camera::Main();
+    cameraController = main ? main->GetComponent<CameraController>() : nullptr;
+    treeManager = sceneObject().GetComponentInChildren<TreeManager>();
+    treeManager->Reset();
+}
+
+void GameManager::SetGameState(GameState state)
+{
+    if (state == gameState_)
+        return;
+    GameState old = gameState_;
+    gameState_ = state;
+    if (GameStateChanged.HasHandlers())
+        GameStateChanged.Raise(state, old);
+}
+
+void GameManager::PrepareGame()
+{
+    SetGameState(GameState::Prepare);
+    if (isRestart) {
+        isRestart = false;
+        SetGameState(GameState::Playing);
+    }
+}
+
+void GameManager::StartGame() { SetGameState(GameState::Playing); }
+
+void GameManager::OnGameStateChanged(GameState newState, GameState)
+{
+    if (newState != GameState::Playing)
+        return;
+    // FIXME: the carousel's preview clone (its playerTemp) is removed here
+    // once the character carousel exists.
+    auto& characters = CharacterManager::Instance->characters;
+    int index = CharacterManager::CurrentCharacterIndex();
+    const Template* chosen = index >= 0 && static_cast<size_t>(index) < characters.size() ? characters[index] : nullptr;
+    if (chosen)
+        playerTemplate = chosen;
+    if (!playerTemplate)
+        return;
+    SceneObject& player = Instantiate(*playerTemplate);
+    StartRoutine(WaitToGetPlayerController(&player));
+}
+
+Routine GameManager::WaitToGetPlayerController(Ref<SceneObject> player)
+{
+    co_await EndOfFrame {};
+    if (!player)
+        co_return;
+    playerController = player->GetComponentInChildren<PlayerController>();
+    if (playerController && PlayerHasBeenSpawned.HasHandlers())
+        PlayerHasBeenSpawned.Raise(playerController->transform());
+}
+
+void GameManager::PlayerController_PlayerDied() { GameOver(); }
+
+void GameManager::GameOver()
+{
+    CoinManager::Instance->UpdateServerCoin();
+    ScoreManager::Instance->ReportScore();
+    SoundManager::Instance->PlaySound(SoundManager::Instance->gameOver, false, true, 1);
+    ++GameCount;
+    SetGameState(GameState::GameOver);
+}
+
+void GameManager::CleanScene()
+{
+    for (auto& coin : coinList)
+        if (coin)
+            Destroy(*coin);
+    // Every entry is gone or going; dropping them keeps the list from growing
+    // over a long session.
+    coinList.clear();
+    Transform& holders = PlaneManager::Instance->transform();
+    for (size_t i = 0; i < holders.childCount(); ++i)
+        Destroy(holders.GetChild(i).sceneObject());
+    if (playerController)
+        Destroy(playerController->sceneObject());
+    // FIXME: the carousel's preview clone is removed here once it exists.
+    if (cameraController)
+        cameraController->ResetPos();
+    treeManager->Reset();
+    originalPlane->GetComponent<PlaneScript>()->spawned = false;
+    ScoreManager::Instance->Reset();
+    SetGameState(GameState::Prepare);
+}
+
+void GameManager::RestartGame(float delay, bool characterSelectionCall)
+{
+    isRestart = !characterSelectionCall;
+    StartRoutine(CRRestartGame(delay));
+}
+
+Routine GameManager::CRRestartGame(float delay)
+{
+    co_await Seconds { delay };
+    engine().RequestSceneLoad(engine().activeSceneName());
+}
+
+void GameManager::HidePlayer()
+{
+    if (playerController)
+        playerController->sceneObject().SetActive(false);
+}
+
+void GameManager::ShowPlayer()
+{
+    if (playerController)
+        playerController->sceneObject().SetActive(true);
+}
+
+void GameManager::ExitGame() { engine().RequestQuit(); }
+
+} // namespace tk::game

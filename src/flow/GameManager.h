@@ -1,0 +1,97 @@
+#pragma once
+// GameManager: the controller of the game scene. It owns the game state,
+// clones the chosen character when a run starts, does the end-of-run
+// bookkeeping, wipes the scene between runs, and carries the tuning values
+// the runner, camera, track and scoring read through Instance.
+
+#include <vector>
+
+#include "flow/GameState.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/ProjectSettings.h"
+#include "platform/core/Ref.h"
+
+namespace tk {
+class Template;
+}
+
+namespace tk::game {
+
+class CameraController;
+class PlayerController;
+class TreeManager;
+
+class GameManager : public Component {
+public:
+    enum class PointCountingMode {
+        ByDistance = 0,
+        ByJumping = 1,
+    };
+
+    static inline Ref<GameManager> Instance;
+    static inline Event<Transform&> PlayerHasBeenSpawned;
+    static inline Event<GameState, GameState> GameStateChanged;
+
+    Ref<TreeManager> treeManager;
+    // Set by RestartGame; survives the reload and sends the next scene
+    // straight into a run.
+    static inline bool isRestart = false;
+    // Games ended since the program started.
+    static inline int GameCount = 0;
+
+    int targetFrameRate = 30;
+    float coinFrequency = 0.1f;
+    int numberOfMovingWall = 50;
+    float fftDropDownTime = 1;
+    float fftThreshold = 0.1f;
+    float jumpTime = 1;
+    float playerSpeed = 30;
+    bool lockCameraMovementX = true;
+    bool lockCameraMovementY = true;
+    float jumpHeight = 50;
+    PointCountingMode pointCountingMode = PointCountingMode::ByJumping;
+    float distancePerPoint = 500;
+    int pointPerjump = 1;
+    bool enableMovingWall = false;
+    Ref<Transform> lCenter;
+    Ref<Transform> rCenter;
+    Ref<PlayerController> playerController;
+    const Template* playerTemplate = nullptr;
+    const Template* coinTemplate = nullptr;
+    Ref<CameraController> cameraController;
+    Ref<SceneObject> originalPlane;
+    LayerMask groundLayerMask;
+    std::vector<Ref<SceneObject>> coinList;
+
+    GameState GetGameState() const { return gameState_; }
+    // Raises GameStateChanged(new, old) when the value changes.
+    void SetGameState(GameState state);
+
+    void PrepareGame();
+    void StartGame();
+    void GameOver();
+    void RestartGame(float delay, bool characterSelectionCall);
+    void HidePlayer();
+    void ShowPlayer();
+    void CleanScene();
+    void ExitGame();
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+private:
+    void PlayerController_PlayerDied();
+    void OnGameStateChanged(GameState newState, GameState oldState);
+    Routine CRRestartGame(float delay);
+    Routine WaitToGetPlayerController(Ref<SceneObject> player);
+
+    GameState gameState_ = GameState::Prepare;
+    EventToken playerDiedToken_;
+    EventToken stateChangedToken_;
+};
+
+} // namespace tk::game

@@ -1,0 +1,203 @@
+#include "flow/RigidPlayerController.h"
+
+#include <cmath>
+
+#include "audio/SoundManager.h"
+#include "flow/GameManager.h"
+#include "flow/PlayerController.h"
+#include "platform/core/ProjectSettings.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/math/Conventions.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "scoring/ScoreManager.h"
+
+namespace tk::game {
+
+TK_COMPONENT(RigidPlayerController) { type.Field("lastDirection", &RigidPlayerController::lastDirection); }
+
+namespace {
+
+bool IsPlaying() { return GameManager::Instance->GetGameState() == GameState::Playing; }
+
+} // namespace
+
+void RigidPlayerController::OnCreate()
+{
+    rb = GetComponent<Rigidbody>();
+    if (auto* box = GetComponent<BoxCollider>())
+        height = box->size.y;
+}
+
+void RigidPlayerController::OnStart()
+{
+    Jump(-1);
+    // Replaces the y freeze of the take-off: the first hop only holds the
+    // rotation, and gravity stays off until it lands.
+    rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    centerPosList.fill(transform().position());
+    startZ = transform().position().z;
+}
+
+void RigidPlayerController::OnPhysicsStep()
+{
+    if (rb)
+        rb->AddAcceleration({ 0, -GROUND_PRESS, 0 });
+}
+
+void RigidPlayerController::OnFrame()
+{
+    if (!IsPlaying())
+        return;
+    GameManager& game = *GameManager::Instance;
+    if (game.pointCountingMode == GameManager::PointCountingMode::ByDistance)
+        AddScoreWhenDistancePointMode();
+
+    Vec3 v = GetCenterVelocity();
+    if (v.z < game.playerSpeed / 3 && playerStuckCountingDownTime == STUCK_DIE_TIME)
+        StartRoutine(CheckPlayerStuck());
+
+    Vec3 p = transform().position();
+    p.z += game.playerSpeed * 1.1f * Time::deltaTime();
+    transform().SetPosition(p);
+
+    if (Input::GetPointer() || Input::GetKey(KeyCode::Space))
+        Jump(-FindClosestLane());
+}
+
+int RigidPlayerController::FindClosestLane() const
+{
+    GameManager& game = *GameManager::Instance;
+    float x = transform().position().x;
+    return std::abs(x - game.lCenter->position().x) < std::abs(x - game.rCenter->position().x) ? -1 : 1;
+}
+
+Vec3 RigidPlayerController::GetCenterVelocity()
+{
+    for (int i = 1; i < HISTORY; ++i)
+        centerPosList[i - 1] = centerPosList[i];
+    centerPosList[HISTORY - 1] = transform().position();
+    float dt = Time::deltaTime();
+    // A frame without elapsed time (the window just regained focus) tells
+    // nothing about speed; keep the last measurement rather than divide by 0.
+    if (dt > 0)
+        playerSpeed = (centerPosList[HISTORY - 1] - centerPosList[0]) / (static_cast<float>(HISTORY - 1) * dt);
+    return playerSpeed;
+}
+
+void RigidPlayerController::AddScoreWhenDistancePointMode()
+{
+    float z = transform().position().z;
+    if ((z - startZ) / GameManager::Instance->distancePerPoint >= 1) {
+        startZ = z;
+        ScoreManager::Instance->AddScore(1);
+    }
+}
+
+void RigidPlayerController::CheckOnGround()
+{
+    if (!IsPlaying())
+        return;
+    Vec3 origin = transform().position() + Vec3(0, height + 5, 0);
+    LayerMask ground = ProjectSettings::Get().GetMask({ "Ground" });
+    RaycastHit hit;
+    onGround = Physics::SphereCast(origin, 5, { 0, -1, 0 }, &hit, height + 15, ground);
+}
+
+void RigidPlayerController::Jump(int v)
+{
+    CheckOnGround();
+    if (!onGround || v == lastDirection)
+        return;
+    PlayerHaveJump.Raise();
+    startJumpTime = Time::time();
+    StartRoutine(JumpRoutine(v, startJumpTime));
+    lastDirection = v;
+    onGround = false;
+    GameManager& game = *GameManager::Instance;
+    if (game.pointCountingMode == GameManager::PointCountingMode::ByJumping)
+        ScoreManager::Instance->AddScore(game.pointPerjump);
+    SoundManager::Instance->PlaySound(SoundManager::Instance->jump, false, true, 1);
+}
+
+Routine RigidPlayerController::JumpRoutine(int dir, float startTime)
+{
+    GameManager& game = *GameManager::Instance;
+    rb->SetUseGravity(false);
+    float startY = transform().position().y;
+    float targetX = dir < 1 ? game.lCenter->position().x : game.rCenter->position().x;
+    float distance = std::abs(targetX - transform().position().x);
+    float hasMovedDistance = 0;
+    rb->SetConstraints(RigidbodyConstraints::FreezePositionY);
+
+    while (startTime == startJumpTime && hasMovedDistance < distance && IsPlaying()) {
+        float delta = Time::deltaTime() * static_cast<float>(dir) * distance / game.jumpTime;
+        Vec3 p = transform().position();
+        p.x += delta;
+        float progress = hasMovedDistance / distance;
+        float arc = 2 * progress - 1;
+        p.y = startY + game.jumpHeight * (1 - arc * arc);
+        transform().SetPosition(p);
+        hasMovedDistance += std::abs(delta);
+
+        float q = std::clamp(hasMovedDistance / distance, 0.0f, 1.0f);
+        float full = static_cast<float>(numberOfRolling_) * 360;
+        float angle = math::Lerp(0.0f, full, dir < 0 ? q : 1 - q);
+        transform().SetLocalEulerAngles({ 0, 0, angle });
+        co_await EndOfFrame {};
+    }
+
+    if (startTime != startJumpTime || !IsPlaying())
+        co_return;
+    Vec3 p = transform().position();
+    transform().SetPosition({ targetX, p.y, p.z });
+    rb->SetConstraints(RigidbodyConstraints::None);
+    rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    rb->SetUseGravity(true);
+}
+
+Routine RigidPlayerController::CheckPlayerStuck()
+{
+    playerStuckCountingDownTime -= Time::deltaTime();
+    while (playerStuckCountingDownTime > 0) {
+        Vec3 v = GetCenterVelocity();
+        if (v.z > GameManager::Instance->playerSpeed * 0.5f) {
+            playerStuckCountingDownTime = STUCK_DIE_TIME;
+            co_return;
+        }
+        playerStuckCountingDownTime -= Time::deltaTime();
+        co_await EndOfFrame {};
+    }
+    if (IsPlaying())
+        Die();
+}
+
+void RigidPlayerController::Die()
+{
+    rb->SetConstraints(RigidbodyConstraints::None);
+    rb->SetKinematic(false);
+    rb->SetUseGravity(true);
+    GetComponent<PlayerController>()->Die();
+    // FIXME: fire the "Die" trigger on the runner's animator once animators
+    // exist.
+}
+
+void RigidPlayerController::DieOnDeathPlane(const SceneObject& other)
+{
+    if (other.CompareTag("DeathPlane") && IsPlaying())
+        Die();
+}
+
+void RigidPlayerController::OnTriggerEnter(Collider& other) { DieOnDeathPlane(other.sceneObject()); }
+
+void RigidPlayerController::OnCollisionBegin(const Collision& collision)
+{
+    if (collision.collider)
+        DieOnDeathPlane(collision.collider->sceneObject());
+}
+
+} // namespace tk::game

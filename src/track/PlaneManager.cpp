@@ -1,0 +1,12 @@
+#include "track/PlaneManager.h"
+
+#include "platform/core/SingleInstance.h"
+#include "platform/scene/ComponentRegistry.h"
+
+namespace tk::game {
+
+TK_COMPONENT(PlaneManager) { type.Field("planeHolderTemplateList", &PlaneManager::planeHolderTemplateList); }
+
+void PlaneManager::OnCreate() { TakeOverInstance(Instance, *this, DuplicateRemoval::AtEndOfFrame); }
+
+} // namespace tk::game

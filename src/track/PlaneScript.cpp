@@ -1,0 +1,85 @@
+#include "track/PlaneScript.h"
+
+#include <cmath>
+
+#include "flow/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Template.h"
+#include "track/PlaneManager.h"
+
+namespace tk::game {
+
+TK_COMPONENT(PlaneScript)
+{
+    type.Field("originalPlane", &PlaneScript::originalPlane);
+    type.Field("planeHolderSize", &PlaneScript::planeHolderSize);
+}
+
+void PlaneScript::OnStart()
+{
+    if (!originalPlane)
+        SpawnCoin();
+    Ref<PlaneScript> self = this;
+    stateChangedToken_ = GameManager::GameStateChanged.Subscribe([self](GameState state, GameState old) {
+        if (self)
+            self->OnGameStateChanged(state, old);
+    });
+    if (originalPlane)
+        SpawnNextPlane();
+}
+
+void PlaneScript::OnDestroy() { GameManager::GameStateChanged.Unsubscribe(stateChangedToken_); }
+
+void PlaneScript::SpawnNextPlane()
+{
+    if (spawned)
+        return;
+    auto& templates = PlaneManager::Instance->planeHolderTemplateList;
+    int i = Random::Range(0, static_cast<int>(templates.size()));
+    SceneObject& next = Instantiate(*templates[i], transform().position() + planeHolderSize, Quat(1, 0, 0, 0));
+    next.transform().SetParent(&PlaneManager::Instance->transform(), true);
+    spawned = true;
+}
+
+void PlaneScript::SpawnCoin()
+{
+    GameManager& game = *GameManager::Instance;
+    float length = planeHolderSize.z;
+    float attempts = length / COIN_SPACING;
+    if (!(attempts > 0))
+        return;
+    for (int k = 0; k == 0 || attempts > static_cast<float>(k); ++k) {
+        if (Random::Value() >= game.coinFrequency)
+            continue;
+        Vec3 candidate { game.lCenter->position().x, COIN_HEIGHT,
+            transform().position().z + Random::Range(0.0f, length - COIN_SPACING) };
+        if (Random::Value() > 0.5f)
+            candidate.x = game.rCenter->position().x;
+        RaycastHit hit;
+        if (!Physics::Raycast(candidate, { 0, -1, 0 }, COIN_GROUND_RAY, &hit, game.groundLayerMask, QueryTriggers::Ignore))
+            continue;
+        SceneObject& coin = Instantiate(*game.coinTemplate);
+        coin.transform().SetPosition(candidate);
+        game.coinList.emplace_back(&coin);
+    }
+}
+
+void PlaneScript::OnGameStateChanged(GameState gameState, GameState)
+{
+    if (gameState == GameState::Prepare && originalPlane)
+        SpawnNextPlane();
+}
+
+void PlaneScript::OnTriggerEnter(Collider& other)
+{
+    const SceneObject& object = other.sceneObject();
+    if (!originalPlane && object.CompareTag("Player"))
+        SpawnNextPlane();
+    if (object.CompareTag("CleanUp") && !originalPlane)
+        Destroy(sceneObject());
+}
+
+} // namespace tk::game
