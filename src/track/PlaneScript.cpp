@@ -42,6 +42,7 @@ void PlaneScript::SpawnNextPlane()
     SceneObject& next = Instantiate(*templates[i], transform().position() + planeHolderSize, Quat(1, 0, 0, 0));
     next.transform().SetParent(&PlaneManager::Instance->transform(), true);
     spawned = true;
+    ++holdersLaid_;
 }
 
 void PlaneScript::SpawnCoin()

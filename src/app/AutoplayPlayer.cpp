@@ -1,0 +1,122 @@
+#include "app/AutoplayPlayer.h"
+
+#include "flow/GameManager.h"
+#include "flow/PlayerController.h"
+#include "flow/RigidPlayerController.h"
+#include "platform/core/ProjectSettings.h"
+#include "platform/core/Time.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/physics/Physics.h"
+
+namespace tk::app {
+
+using game::GameManager;
+using game::GameState;
+
+namespace {
+
+// Where the scripted pointer presses: the middle of a 540 x 960 window.
+constexpr Vec2 TAP_POINT { 270, 480 };
+
+} // namespace
+
+void AutoplayPlayer::OnFrame()
+{
+    if (!GameManager::Instance)
+        return;
+    GameState state = GameManager::Instance->GetGameState();
+    if (state != lastState_) {
+        lastState_ = state;
+        stateSince_ = Time::time();
+        Hold(false);
+        tapped_ = false;
+    }
+    float waited = Time::time() - stateSince_;
+    switch (state) {
+    case GameState::Prepare:
+        if (waited >= MENU_WAIT)
+            Tap();
+        break;
+    case GameState::GameOver:
+        if (waited >= RESULT_WAIT)
+            Tap();
+        break;
+    case GameState::Playing:
+        PlayRun();
+        break;
+    default:
+        break;
+    }
+}
+
+// A press in one frame and its release in the next.
+void AutoplayPlayer::Tap()
+{
+    if (tapped_) {
+        input_.ReleasePointer();
+        tapped_ = false;
+        return;
+    }
+    input_.PressPointer(TAP_POINT);
+    tapped_ = true;
+}
+
+void AutoplayPlayer::Hold(bool hold)
+{
+    if (hold == holding_)
+        return;
+    holding_ = hold;
+    if (hold)
+        input_.PressPointer(TAP_POINT);
+    else
+        input_.ReleasePointer();
+}
+
+void AutoplayPlayer::PlayRun()
+{
+    GameManager& game = *GameManager::Instance;
+    if (!game.playerController)
+        return;
+    auto* runner = game.playerController->GetComponent<game::RigidPlayerController>();
+    if (!runner)
+        return;
+    if (tapped_) {
+        // The tap that started the run is still down.
+        input_.ReleasePointer();
+        tapped_ = false;
+    }
+    if (holding_) {
+        // Let go as soon as the hop is under way, or the runner would hop
+        // straight back on landing.
+        if (runner->lastDirection != directionAtPress_)
+            Hold(false);
+        return;
+    }
+    Vec3 p = runner->transform().position();
+    int lane = runner->FindClosestLane();
+    float here = (lane < 0 ? game.lCenter : game.rCenter)->position().x;
+    float there = (lane < 0 ? game.rCenter : game.lCenter)->position().x;
+    if (LaneClear(here, p.y, p.z, p.z + LOOK_AHEAD))
+        return;
+    if (!LaneClear(there, p.y, p.z + LANDING_FROM, p.z + LANDING_TO))
+        return;
+    directionAtPress_ = runner->lastDirection;
+    Hold(true);
+}
+
+bool AutoplayPlayer::LaneClear(float x, float y, float fromZ, float toZ) const
+{
+    const ProjectSettings& settings = ProjectSettings::Get();
+    LayerMask ground = settings.GetMask({ "Ground" });
+    LayerMask blocking = settings.GetMask({ "Obstacle" });
+    RaycastHit hit;
+    for (float z = fromZ; z <= toZ; z += SAMPLE_STEP) {
+        Vec3 above { x, GROUND_PROBE_TOP, z };
+        if (!Physics::Raycast(above, { 0, -1, 0 }, GROUND_PROBE_LENGTH, &hit, ground, QueryTriggers::Ignore))
+            return false;
+    }
+    Vec3 start { x, y, fromZ };
+    return !Physics::Raycast(start, { 0, 0, 1 }, toZ - fromZ, &hit, blocking, QueryTriggers::Collide);
+}
+
+} // namespace tk::app

@@ -1,0 +1,51 @@
+#pragma once
+// AutoplayPlayer: the built-in player. It plays only through the input layer
+// (a scripted pointer), looking ahead with physics casts: it holds to change
+// lanes when its lane ends or is blocked ahead and the other lane is clear,
+// releases as soon as the hop is accepted, and replays after each game over.
+
+#include "flow/GameState.h"
+#include "platform/core/Component.h"
+#include "platform/math/MathTypes.h"
+
+namespace tk {
+class ScriptedInput;
+}
+
+namespace tk::app {
+
+class AutoplayPlayer : public Component {
+public:
+    // Seconds in the menu and on the result screen before the next tap.
+    static constexpr float MENU_WAIT = 0.5f;
+    static constexpr float RESULT_WAIT = 1.5f;
+    // How far ahead the lanes are read, in world units.
+    static constexpr float LOOK_AHEAD = 45;
+    static constexpr float LANDING_FROM = 20;
+    static constexpr float LANDING_TO = 70;
+    static constexpr float SAMPLE_STEP = 5;
+    // Ground probes run down from this height, whatever the runner's height.
+    static constexpr float GROUND_PROBE_TOP = 30;
+    static constexpr float GROUND_PROBE_LENGTH = 60;
+
+    explicit AutoplayPlayer(ScriptedInput& input) : input_(input) { }
+
+    void OnFrame() override;
+
+private:
+    void Tap();
+    void PlayRun();
+    void Hold(bool hold);
+    // Whether the lane at `x` has ground all along [fromZ, toZ] and nothing
+    // blocking it at the runner's height.
+    bool LaneClear(float x, float y, float fromZ, float toZ) const;
+
+    ScriptedInput& input_;
+    game::GameState lastState_ = game::GameState::Prepare;
+    float stateSince_ = 0;
+    bool holding_ = false;
+    bool tapped_ = false;
+    int directionAtPress_ = 0;
+};
+
+} // namespace tk::app

@@ -1,0 +1,161 @@
+#include "app/RunReport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "audio/SoundManager.h"
+#include "flow/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "scoring/CoinManager.h"
+#include "scoring/ScoreManager.h"
+#include "track/PlaneScript.h"
+
+namespace tk::app {
+
+using nlohmann::json;
+using game::GameState;
+
+namespace {
+
+// Resident set sizes from the kernel, in MiB: the high-water mark and now.
+void ReadRss(double& peakMb, double& nowMb)
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        double kb = 0;
+        if (key == "VmHWM:" && status >> kb)
+            peakMb = kb / 1024;
+        else if (key == "VmRSS:" && status >> kb)
+            nowMb = kb / 1024;
+    }
+}
+
+struct Percentiles {
+    double p50 = 0, p99 = 0, max = 0;
+};
+
+Percentiles Summarise(std::vector<double> values)
+{
+    Percentiles out;
+    if (values.empty())
+        return out;
+    std::sort(values.begin(), values.end());
+    auto at = [&](double q) { return values[static_cast<size_t>(q * static_cast<double>(values.size() - 1))]; };
+    out.p50 = at(0.5);
+    out.p99 = at(0.99);
+    out.max = values.back();
+    return out;
+}
+
+json ToJson(const Percentiles& p) { return { { "p50", p.p50 }, { "p99", p.p99 }, { "max", p.max } }; }
+
+} // namespace
+
+RunReport::RunReport(uint64_t seed)
+    : seed_(seed)
+    , holdersAtStart_(game::PlaneScript::HoldersLaid())
+    , holdersSeen_(holdersAtStart_)
+{
+    stateToken_ = game::GameManager::GameStateChanged.Subscribe(
+        [this](GameState state, GameState old) { OnGameStateChanged(state, old); });
+}
+
+RunReport::~RunReport() { game::GameManager::GameStateChanged.Unsubscribe(stateToken_); }
+
+void RunReport::OnGameStateChanged(GameState state, GameState)
+{
+    auto& coins = game::CoinManager::Instance;
+    if (state == GameState::Playing) {
+        ++runsStarted_;
+        coinsAtRunStart_ = coins ? coins->CoinPerGame() : 0;
+    } else if (state == GameState::GameOver) {
+        ++runsEnded_;
+        scores_.push_back(game::ScoreManager::Instance ? game::ScoreManager::Instance->Score() : 0);
+        // GameOver runs just after the upload was sent, before any reply,
+        // so CoinPerGame still holds this run's coins.
+        if (coins)
+            coinsCollected_ += coins->CoinPerGame() - coinsAtRunStart_;
+    }
+}
+
+void RunReport::SampleFrame(const Engine& engine)
+{
+    ++frames_;
+    const Engine::FramePhases& phases = engine.lastFrame();
+    totalMs_.push_back(phases.totalMs);
+    physicsMs_.push_back(phases.physicsMs);
+    logicMs_.push_back(phases.logicMs);
+    renderMs_.push_back(phases.renderMs);
+    int64_t laid = game::PlaneScript::HoldersLaid();
+    if (laid != holdersSeen_) {
+        spawnFrameMsMax_ = std::max(spawnFrameMsMax_, phases.totalMs);
+        holdersSeen_ = laid;
+    }
+    liveObjectsEnd_ = engine.liveObjectCount();
+    liveObjectsMax_ = std::max(liveObjectsMax_, liveObjectsEnd_);
+    if (auto& sound = game::SoundManager::Instance) {
+        spectrumSamples_ = sound->SpectrumSampleCount();
+        maxVolMax_ = std::max(maxVolMax_, static_cast<double>(sound->maxVol));
+    }
+    if (frames_ % 300 == 0 || frames_ == 1)
+        ReadRss(rssPeakMb_, rssEndMb_);
+}
+
+std::string RunReport::ToJson() const
+{
+    double peak = rssPeakMb_, now = rssEndMb_;
+    ReadRss(peak, now);
+    json report = {
+        { "frames", frames_ },
+        { "seed", seed_ },
+        { "simulated_seconds", Time::timeExact() },
+        { "runs_started", runsStarted_ },
+        { "runs_ended", runsEnded_ },
+        { "scores", scores_ },
+        { "coins_collected", coinsCollected_ },
+        { "holders_spawned", holdersSeen_ - holdersAtStart_ },
+        { "live_objects_max", liveObjectsMax_ },
+        { "live_objects_end", liveObjectsEnd_ },
+        { "frame_ms",
+            { { "total", ::tk::app::ToJson(Summarise(totalMs_)) }, { "physics", ::tk::app::ToJson(Summarise(physicsMs_)) },
+                { "logic", ::tk::app::ToJson(Summarise(logicMs_)) }, { "render", ::tk::app::ToJson(Summarise(renderMs_)) } } },
+        { "spawn_frame_ms_max", spawnFrameMsMax_ },
+        { "rss_mb", { { "peak", peak }, { "end", now } } },
+        { "audio", { { "spectrum_samples", spectrumSamples_ }, { "max_vol_max", maxVolMax_ } } },
+    };
+    return report.dump(2);
+}
+
+bool RunReport::WriteJson(const std::string& path) const
+{
+    std::ofstream out(path);
+    out << ToJson() << "\n";
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "tumblekin: cannot write the report to %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void RunReport::PrintSummary() const
+{
+    auto total = Summarise(totalMs_), physics = Summarise(physicsMs_), logic = Summarise(logicMs_),
+         render = Summarise(renderMs_);
+    std::printf("benchmark: %lld frames, %d runs, %lld holders laid, live objects max %zu end %zu\n",
+        static_cast<long long>(frames_), runsStarted_, static_cast<long long>(holdersSeen_ - holdersAtStart_),
+        liveObjectsMax_, liveObjectsEnd_);
+    std::printf("  frame ms   p50 %.3f  p99 %.3f  max %.3f\n", total.p50, total.p99, total.max);
+    std::printf("  physics ms p50 %.3f  p99 %.3f  max %.3f\n", physics.p50, physics.p99, physics.max);
+    std::printf("  logic ms   p50 %.3f  p99 %.3f  max %.3f\n", logic.p50, logic.p99, logic.max);
+    std::printf("  render ms  p50 %.3f  p99 %.3f  max %.3f\n", render.p50, render.p99, render.max);
+    std::printf("  frames that laid a holder: max %.3f ms (%.2f x the median frame)\n", spawnFrameMsMax_,
+        total.p50 > 0 ? spawnFrameMsMax_ / total.p50 : 0.0);
+}
+
+} // namespace tk::app

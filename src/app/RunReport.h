@@ -1,0 +1,59 @@
+#pragma once
+// RunReport: what a long run did and what it cost, sampled once per frame.
+// Written as JSON with --report and summarised on stdout with --benchmark.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "flow/GameState.h"
+#include "platform/core/Event.h"
+
+namespace tk {
+class Engine;
+}
+
+namespace tk::app {
+
+class RunReport {
+public:
+    explicit RunReport(uint64_t seed);
+    ~RunReport();
+    RunReport(const RunReport&) = delete;
+    RunReport& operator=(const RunReport&) = delete;
+
+    // After each frame.
+    void SampleFrame(const Engine& engine);
+
+    std::string ToJson() const;
+    // Returns false (and says why on stderr) when the file cannot be written.
+    bool WriteJson(const std::string& path) const;
+    void PrintSummary() const;
+
+    int runsStarted() const { return runsStarted_; }
+    const std::vector<int>& scores() const { return scores_; }
+
+private:
+    void OnGameStateChanged(game::GameState state, game::GameState old);
+
+    uint64_t seed_;
+    int64_t frames_ = 0;
+    int runsStarted_ = 0;
+    int runsEnded_ = 0;
+    std::vector<int> scores_;
+    int64_t coinsCollected_ = 0;
+    int coinsAtRunStart_ = 0;
+    int64_t holdersAtStart_ = 0;
+    int64_t holdersSeen_ = 0;
+    size_t liveObjectsMax_ = 0;
+    size_t liveObjectsEnd_ = 0;
+    std::vector<double> totalMs_, physicsMs_, logicMs_, renderMs_;
+    double spawnFrameMsMax_ = 0;
+    double rssPeakMb_ = 0;
+    double rssEndMb_ = 0;
+    int64_t spectrumSamples_ = 0;
+    double maxVolMax_ = 0;
+    EventToken stateToken_;
+};
+
+} // namespace tk::app
