@@ -1,0 +1,38 @@
+# Plays the game scene twice with the built-in player and the same seed, and
+# checks that both runs scored, collected coins, laid holders and agree on
+# the scores and the holders laid.
+foreach(run a b)
+  file(REMOVE_RECURSE ${DATA}/${run})
+  execute_process(COMMAND ${EXE} --headless --autoplay --seed 7 --frames ${FRAMES}
+      --data-dir ${DATA}/${run} --report ${DATA}/${run}.json
+    RESULT_VARIABLE status ERROR_VARIABLE err OUTPUT_VARIABLE out)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "run ${run} exited with ${status}\n${err}")
+  endif()
+  file(READ ${DATA}/${run}.json report_${run})
+endforeach()
+
+foreach(field scores holders_spawned runs_started)
+  string(JSON a_${field} GET "${report_a}" ${field})
+  string(JSON b_${field} GET "${report_b}" ${field})
+  if(NOT "${a_${field}}" STREQUAL "${b_${field}}")
+    message(FATAL_ERROR "${field} differs between two runs with one seed: ${a_${field}} vs ${b_${field}}")
+  endif()
+endforeach()
+
+string(JSON coins GET "${report_a}" coins_collected)
+string(JSON scores_length LENGTH "${report_a}" scores)
+if(a_holders_spawned LESS 10 OR coins LESS 1 OR scores_length LESS 1)
+  message(FATAL_ERROR "the run did too little: ${report_a}")
+endif()
+set(best 0)
+math(EXPR last "${scores_length} - 1")
+foreach(i RANGE ${last})
+  string(JSON s GET "${report_a}" scores ${i})
+  if(s GREATER best)
+    set(best ${s})
+  endif()
+endforeach()
+if(best LESS 2)
+  message(FATAL_ERROR "no run scored more than one hop: ${report_a}")
+endif()

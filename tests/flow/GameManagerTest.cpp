@@ -1,0 +1,142 @@
+#include <gmock/gmock.h>
+
+#include "flow/CameraController.h"
+#include "flow/GameManager.h"
+#include "platform/core/Camera.h"
+#include "scoring/CoinController.h"
+#include "scoring/ScoreManager.h"
+#include "support/RunFixture.h"
+#include "track/PlaneManager.h"
+
+namespace tk::test {
+
+using game::GameManager;
+using game::GameState;
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+class GameFlow : public RunFixture {
+protected:
+    void Record()
+    {
+        token = GameManager::GameStateChanged.Subscribe([this](GameState s, GameState old) { changes.emplace_back(s, old); });
+    }
+    void TearDown() override
+    {
+        GameManager::GameStateChanged.Unsubscribe(token);
+        RunFixture::TearDown();
+    }
+    size_t Holders() const { return game::PlaneManager::Instance->transform().childCount(); }
+
+    std::vector<std::pair<GameState, GameState>> changes;
+    EventToken token;
+};
+
+TEST_F(GameFlow, SceneLoadStaysInPrepareSilentlyAndLaysTheFirstHolder)
+{
+    Record();
+    LoadRun();
+    Frames(1);
+    EXPECT_EQ(Game().GetGameState(), GameState::Prepare);
+    EXPECT_TRUE(changes.empty());
+    ASSERT_EQ(Holders(), 1u);
+    EXPECT_FLOAT_EQ(game::PlaneManager::Instance->transform().GetChild(0).position().z, 240);
+    EXPECT_EQ(Time::targetFrameRate(), 30);
+}
+
+TEST_F(GameFlow, SetterRaisesOnlyOnChangeAndASecondStartClonesNoSecondRunner)
+{
+    LoadRun();
+    Frames(1);
+    Record();
+    Game().SetGameState(GameState::Prepare);
+    Game().StartGame();
+    size_t objects = engine->liveObjectCount();
+    Game().StartGame();
+    EXPECT_EQ(engine->liveObjectCount(), objects);
+    EXPECT_THAT(changes, ElementsAre(Pair(GameState::Playing, GameState::Prepare)));
+}
+
+TEST_F(GameFlow, RestartFlagSendsTheNewSceneStraightIntoARunOnce)
+{
+    GameManager::isRestart = true;
+    Record();
+    LoadRun();
+    Frames(2);
+    EXPECT_THAT(changes, ElementsAre(Pair(GameState::Playing, GameState::Prepare)));
+    EXPECT_FALSE(GameManager::isRestart);
+    EXPECT_TRUE(Runner());
+}
+
+TEST_F(GameFlow, RunnerIsAnnouncedAtTheEndOfTheFrameThatClonedIt)
+{
+    LoadRun();
+    Frames(1);
+    Transform* announced = nullptr;
+    bool runnerExistedInHandler = false;
+    auto spawned = GameManager::PlayerHasBeenSpawned.Subscribe([&](Transform& t) { announced = &t; });
+    auto state = GameManager::GameStateChanged.Subscribe([&](GameState s, GameState) {
+        if (s == GameState::Playing)
+            runnerExistedInHandler = announced != nullptr;
+    });
+    Game().StartGame();
+    EXPECT_EQ(announced, nullptr);
+    Frames(1);
+    ASSERT_NE(announced, nullptr);
+    EXPECT_EQ(&announced->sceneObject(), &Runner()->sceneObject());
+    EXPECT_FALSE(runnerExistedInHandler);
+    EXPECT_EQ(&Game().playerController->sceneObject(), &Runner()->sceneObject());
+    GameManager::PlayerHasBeenSpawned.Unsubscribe(spawned);
+    GameManager::GameStateChanged.Unsubscribe(state);
+}
+
+TEST_F(GameFlow, CleanSceneWipesTheRunAndLaysAFreshFirstHolder)
+{
+    LoadRun();
+    Game().coinFrequency = 1;
+    Frames(1);
+    Camera* camera = Camera::Main();
+    Vec3 cameraStart = camera->transform().position();
+    StartRun();
+    Frames(200); // the runner reaches holder 1, which lays holder 2
+    ASSERT_GE(Holders(), 2u);
+    ASSERT_FALSE(Game().coinList.empty());
+    Game().GameOver();
+    Record();
+    Game().CleanScene();
+    EXPECT_THAT(changes, ElementsAre(Pair(GameState::Prepare, GameState::GameOver)));
+    Frames(1);
+
+    EXPECT_EQ(Runner(), nullptr);
+    EXPECT_EQ(engine->FindFirstObjectOfType<game::CoinController>(), nullptr);
+    ASSERT_EQ(Holders(), 1u);
+    EXPECT_FLOAT_EQ(game::PlaneManager::Instance->transform().GetChild(0).position().z, 240);
+    EXPECT_EQ(camera->transform().position(), cameraStart);
+    EXPECT_EQ(game::ScoreManager::Instance->Score(), 0);
+    EXPECT_EQ(Game().GetGameState(), GameState::Prepare);
+
+    // Already in Prepare: nothing is raised and nothing new is laid.
+    changes.clear();
+    Game().CleanScene();
+    Frames(1);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(Holders(), 1u);
+}
+
+TEST_F(GameFlow, GameCountCountsEveryGameOverAndSurvivesAReload)
+{
+    LoadRun();
+    Frames(1);
+    StartRun();
+    Record();
+    Game().GameOver();
+    Game().GameOver(); // no guard: counted again, but no second event
+    EXPECT_EQ(GameManager::GameCount, 2);
+    EXPECT_THAT(changes, ElementsAre(Pair(GameState::GameOver, GameState::Playing)));
+    Game().RestartGame(2, true);
+    int frames = FramesUntil([&] { return engine->activeSceneName() == "run" && Game().GetGameState() == GameState::Prepare && !Runner(); }, 90);
+    EXPECT_GE(frames, 59);
+    EXPECT_EQ(GameManager::GameCount, 2);
+}
+
+} // namespace tk::test

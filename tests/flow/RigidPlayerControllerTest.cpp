@@ -1,0 +1,151 @@
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+#include "flow/GameManager.h"
+#include "flow/RigidPlayerController.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "scoring/ScoreManager.h"
+#include "support/RunFixture.h"
+
+namespace tk::test {
+
+using game::GameManager;
+using game::GameState;
+using game::RigidPlayerController;
+
+class Runner : public RunFixture {
+protected:
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        LoadRun();
+        Frames(1);
+    }
+    float X(RigidPlayerController& r) const { return r.transform().position().x; }
+    float Y(RigidPlayerController& r) const { return r.transform().position().y; }
+};
+
+TEST_F(Runner, FirstHopGoesLeftCrossesInASecondLessAFrameAndLandsOnTheLane)
+{
+    Game().StartGame();
+    Frames(1); // clone
+    float startY = 0;
+    int frames = 0;
+    float apex = -1e9f;
+    float xAtApex = 0;
+    RigidPlayerController* runner = nullptr;
+    // The runner's first frame makes the take-off and two passes.
+    for (; frames < 60; ++frames) {
+        engine->RunFixedFrame();
+        if (!runner) {
+            runner = Runner();
+            ASSERT_TRUE(runner);
+            startY = 4;
+        }
+        if (Y(*runner) > apex) {
+            apex = Y(*runner);
+            xAtApex = X(*runner);
+        }
+        if (X(*runner) == Game().lCenter->position().x)
+            break;
+    }
+    EXPECT_EQ(runner->lastDirection, -1);
+    EXPECT_EQ(X(*runner), -12.0f);
+    // 24 units at 0.8 per pass, two passes in the first frame.
+    EXPECT_GE(frames, 28);
+    EXPECT_LE(frames, 29);
+    EXPECT_NEAR(apex, startY + Game().jumpHeight, 0.5f);
+    EXPECT_NEAR(xAtApex, 0, 1.0f);
+    EXPECT_EQ(game::ScoreManager::Instance->Score(), 1); // ByJumping, one point per hop
+}
+
+TEST_F(Runner, RequestsMidAirOrTowardsTheLastDirectionAreIgnored)
+{
+    auto& runner = StartRun();
+    Frames(10); // mid-air
+    float startTime = runner.startJumpTime;
+    scripted.PressPointer({ 10, 10 });
+    Frames(3);
+    scripted.ReleasePointer();
+    EXPECT_EQ(runner.startJumpTime, startTime);
+    Frames(60); // landed on the left lane
+    ASSERT_EQ(X(runner), -12.0f);
+    runner.Jump(-1);
+    EXPECT_EQ(runner.startJumpTime, startTime);
+    EXPECT_EQ(runner.lastDirection, -1);
+}
+
+TEST_F(Runner, HoldingZigZagsFromLaneToLane)
+{
+    auto& runner = StartRun();
+    scripted.PressPointer({ 10, 10 });
+    std::vector<int> directions;
+    for (int i = 0; i < 200; ++i) {
+        engine->RunFixedFrame();
+        if (directions.empty() || directions.back() != runner.lastDirection)
+            directions.push_back(runner.lastDirection);
+    }
+    EXPECT_GE(directions.size(), 4u);
+    for (size_t i = 1; i < directions.size(); ++i)
+        EXPECT_EQ(directions[i], -directions[i - 1]);
+}
+
+TEST_F(Runner, DistanceModeScoresAPointPerStretch)
+{
+    Game().pointCountingMode = GameManager::PointCountingMode::ByDistance;
+    Game().distancePerPoint = 500;
+    auto& runner = StartRun();
+    float startZ = runner.transform().position().z;
+    int frames = FramesUntil([&] { return game::ScoreManager::Instance->Score() == 1; }, 30 * 20);
+    ASSERT_GT(frames, 0);
+    // 500 units at 33 per second.
+    EXPECT_NEAR(static_cast<float>(frames) / 30.0f, 500.0f / 33.0f, 0.2f);
+    EXPECT_GE(runner.transform().position().z - startZ, 500);
+}
+
+TEST_F(Runner, ABlockedRunnerDiesAfterTheStuckCountdown)
+{
+    auto& runner = StartRun();
+    Frames(40);
+    // A wall across both lanes just ahead.
+    SceneObject& wall = engine->CreateObject("wall");
+    wall.transform().SetPosition({ 0, 10, runner.transform().position().z + 40 });
+    engine->BeginBatch();
+    wall.AddComponent<BoxCollider>().size = { 80, 40, 4 };
+    engine->EndBatch();
+    int slowFrame = -1;
+    for (int i = 1; i <= 120 && Game().GetGameState() == GameState::Playing; ++i) {
+        engine->RunFixedFrame();
+        if (slowFrame < 0 && runner.playerSpeed.z < Game().playerSpeed / 3)
+            slowFrame = i;
+        if (Game().GetGameState() == GameState::GameOver) {
+            ASSERT_GT(slowFrame, 0);
+            // 0.3 s is nine frame times, of which the first frame spends
+            // three; rounding may cost one more frame.
+            EXPECT_GE(i - slowFrame, 6);
+            EXPECT_LE(i - slowFrame, 7);
+        }
+    }
+    EXPECT_EQ(Game().GetGameState(), GameState::GameOver);
+    EXPECT_LT(runner.transform().position().z, wall.transform().position().z);
+}
+
+TEST_F(Runner, FallingIntoTheKillZoneEndsTheRunOnce)
+{
+    auto& runner = StartRun();
+    Frames(40);
+    int gameOvers = 0;
+    auto token = GameManager::GameStateChanged.Subscribe([&](GameState s, GameState) { gameOvers += s == GameState::GameOver; });
+    Vec3 p = runner.transform().position();
+    runner.transform().SetPosition({ 200, p.y, p.z }); // off the track
+    int frames = FramesUntil([&] { return Game().GetGameState() == GameState::GameOver; }, 120);
+    EXPECT_GT(frames, 0);
+    Frames(30);
+    EXPECT_EQ(gameOvers, 1);
+    EXPECT_EQ(GameManager::GameCount, 1);
+    GameManager::GameStateChanged.Unsubscribe(token);
+}
+
+} // namespace tk::test

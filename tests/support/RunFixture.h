@@ -1,0 +1,83 @@
+#pragma once
+// The run's managers, track and runner in a small fixture scene, on a
+// headless engine with real physics, the null audio device, a scripted
+// pointer and a scripted backend.
+
+#include <memory>
+
+#include "flow/GameManager.h"
+#include "flow/RigidPlayerController.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "support/EngineFixture.h"
+#include "support/ScriptedTransport.h"
+
+namespace tk::test {
+
+class RunFixture : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        game::GameManager::isRestart = false;
+        game::GameManager::GameCount = 0;
+        physics = std::make_unique<PhysicsWorld>();
+        input = std::make_unique<InputSystem>(scripted);
+        audio = AudioSystem::CreateNull();
+        auto owned = std::make_unique<ScriptedTransport>();
+        transport = owned.get();
+        backend = std::make_unique<BackendClient>(std::move(owned), BackendSettings { "http://backend.test", "T1" });
+        engine->AddSystem(*input);
+        engine->AddSystem(*backend);
+        engine->AddSystem(*physics);
+        engine->AddSystem(*audio);
+    }
+    void TearDown() override
+    {
+        EngineFixture::TearDown();
+        audio.reset();
+        physics.reset();
+        input.reset();
+        backend.reset();
+    }
+
+    void LoadRun() { engine->LoadSceneNow("run"); }
+    game::GameManager& Game() { return *game::GameManager::Instance; }
+    game::RigidPlayerController* Runner()
+    {
+        return engine->FindFirstObjectOfType<game::RigidPlayerController>();
+    }
+    // Starts a run and steps until the runner has had its first frame.
+    game::RigidPlayerController& StartRun()
+    {
+        Game().StartGame();
+        Frames(2);
+        auto* runner = Runner();
+        EXPECT_TRUE(runner);
+        return *runner;
+    }
+    // Frames until `done` holds, at most `limit`; returns the frames taken
+    // or -1.
+    template<typename Done>
+    int FramesUntil(Done done, int limit)
+    {
+        for (int i = 1; i <= limit; ++i) {
+            engine->RunFixedFrame();
+            if (done())
+                return i;
+        }
+        return -1;
+    }
+
+    ScriptedInput scripted;
+    std::unique_ptr<InputSystem> input;
+    std::unique_ptr<PhysicsWorld> physics;
+    std::unique_ptr<AudioSystem> audio;
+    ScriptedTransport* transport = nullptr;
+    std::unique_ptr<BackendClient> backend;
+};
+
+} // namespace tk::test
