@@ -44,6 +44,8 @@ TK_COMPONENT(GameManager)
     type.Field("distancePerPoint", &GameManager::distancePerPoint);
     type.Field("pointPerjump", &GameManager::pointPerjump);
     type.Field("enableMovingWall", &GameManager::enableMovingWall);
+    type.Field("fftVisualizationMagnitute", &GameManager::fftVisualizationMagnitute);
+    type.Field("fftOffsetFactor", &GameManager::fftOffsetFactor);
     type.Field("lCenter", &GameManager::lCenter);
     type.Field("rCenter", &GameManager::rCenter);
     type.Field("playerTemplate", &GameManager::playerTemplate);

@@ -54,6 +54,10 @@ public:
     float distancePerPoint = 500;
     int pointPerjump = 1;
     bool enableMovingWall = false;
+    // How strongly the wall segments answer the music (a band value of 1
+    // widens a segment by this many times its rest width over the offset).
+    float fftVisualizationMagnitute = 8;
+    float fftOffsetFactor = 4;
     Ref<Transform> lCenter;
     Ref<Transform> rCenter;
     Ref<PlayerController> playerController;
