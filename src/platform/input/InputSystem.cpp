@@ -1,0 +1,84 @@
+#include "platform/input/InputSystem.h"
+
+#include <cassert>
+
+namespace tk {
+
+Input::Frame Input::frame_;
+
+namespace {
+InputSystem* g_current = nullptr;
+}
+
+InputSystem::InputSystem()
+{
+    assert(!g_current && "only one InputSystem at a time");
+    g_current = this;
+    Input::frame_ = {};
+}
+
+InputSystem::~InputSystem()
+{
+    Input::frame_ = {};
+    g_current = nullptr;
+}
+
+InputSystem& InputSystem::Current()
+{
+    assert(g_current && "no InputSystem exists");
+    return *g_current;
+}
+
+bool InputSystem::HasCurrent() { return g_current != nullptr; }
+
+void InputSystem::ReadInput()
+{
+    Input::Frame& f = Input::frame_;
+    f.pointerDown = pending_.pointerPressed;
+    f.pointerUp = pending_.pointerReleased;
+    f.pointerHeld = pending_.pointerHeld || pending_.pointerPressed;
+    f.position = pending_.position;
+    for (size_t k = 0; k < Input::KEY_COUNT; ++k) {
+        f.keyDown[k] = pending_.keyPressed[k];
+        f.keyHeld[k] = pending_.keyHeld[k] || pending_.keyPressed[k];
+    }
+    pending_.pointerPressed = false;
+    pending_.pointerReleased = false;
+    pending_.keyPressed = {};
+}
+
+void InputSystem::PointerPressed(Vec2 position)
+{
+    pending_.position = position;
+    if (pending_.pointerHeld)
+        return;
+    pending_.pointerHeld = true;
+    pending_.pointerPressed = true;
+}
+
+void InputSystem::PointerMoved(Vec2 position) { pending_.position = position; }
+
+void InputSystem::PointerReleased(Vec2 position)
+{
+    pending_.position = position;
+    if (!pending_.pointerHeld)
+        return;
+    pending_.pointerHeld = false;
+    pending_.pointerReleased = true;
+}
+
+void InputSystem::KeyChanged(KeyCode key, bool down)
+{
+    size_t k = static_cast<size_t>(key);
+    if (down && !pending_.keyHeld[k])
+        pending_.keyPressed[k] = true;
+    pending_.keyHeld[k] = down;
+}
+
+void InputSystem::ReleaseAll()
+{
+    PointerReleased(pending_.position);
+    pending_.keyHeld = {};
+}
+
+} // namespace tk

@@ -1,0 +1,39 @@
+#pragma once
+// Turns SDL's events into input: the left mouse button or the first finger
+// down is the pointer, Space is Space, Escape and the phone's back button are
+// Back. The mouse events SDL makes up from touches are ignored, so a touch
+// counts once. The window pump hands every event to Handle.
+
+#include <cstdint>
+
+#include "platform/math/MathTypes.h"
+
+union SDL_Event;
+
+namespace tk {
+
+class InputSystem;
+
+class SdlInputSource {
+public:
+    explicit SdlInputSource(InputSystem& system);
+
+    void Handle(const SDL_Event& event);
+    // The window size (in SDL's window units and in pixels) to use when an
+    // event's window cannot be looked up.
+    void SetWindowSize(Vec2 units, Vec2 pixels);
+
+private:
+    struct State {
+        InputSystem* system = nullptr;
+        bool fingerDown = false;
+        int64_t finger = 0;
+        Vec2 units { 0, 0 };
+        Vec2 pixels { 0, 0 };
+    };
+    // Window units (origin top left) to pixels (origin bottom left).
+    Vec2 ToPixels(uint32_t windowId, Vec2 point, bool normalised) const;
+    State state_;
+};
+
+} // namespace tk

@@ -1,0 +1,22 @@
+#include "platform/physics/BoxCollider.h"
+
+#include "platform/physics/ColliderFields.h"
+
+namespace tk {
+
+TK_COMPONENT(BoxCollider)
+{
+    DescribeColliderFields(type);
+    type.Field("size", &BoxCollider::size);
+}
+
+ColliderShape BoxCollider::Shape() const
+{
+    ColliderShape s;
+    s.kind = ColliderShape::Kind::Box;
+    s.center = center;
+    s.size = size;
+    return s;
+}
+
+} // namespace tk

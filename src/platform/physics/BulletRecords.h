@@ -1,0 +1,92 @@
+#pragma once
+// What the physics world keeps per collider and per body on the Bullet side.
+// Internal to src/platform/physics.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/math/MathTypes.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace tk::physics {
+
+struct BodyRecord;
+
+enum class Motion : uint8_t { Static, Kinematic, Dynamic };
+
+// The user pointer of every Bullet collision object we add.
+struct ObjectTag {
+    BodyRecord* body = nullptr;       // null for a static collider
+    struct ColliderRecord* collider = nullptr; // null for a body's compound of solids
+    Motion motion = Motion::Static;
+    bool trigger = false;
+};
+
+struct ColliderRecord {
+    Collider* collider = nullptr;
+    Ref<Collider> ref;
+    uint64_t serial = 0;        // order of arrival; orders notifications
+    BodyRecord* body = nullptr; // null when static
+    bool dead = false;          // removed while notifications were being sent
+    bool trigger = false;
+    int layer = 0;
+
+    // Geometry as built, to notice changes. For a body's solid, position and
+    // rotation are relative to the body; otherwise they are world values.
+    ColliderShape shape;
+    Vec3 scale { 1, 1, 1 };
+    std::unique_ptr<btCollisionShape> btShape; // null for an empty hull
+
+    // Static colliders and triggers have a collision object of their own;
+    // a body's solid colliders are children of its compound.
+    std::unique_ptr<btCollisionObject> object;
+    ObjectTag tag;
+    Vec3 position { 0, 0, 0 };
+    Quat rotation { 1, 0, 0, 0 };
+};
+
+struct BodyRecord {
+    Rigidbody* rigidbody = nullptr;
+    Ref<Rigidbody> ref;
+    bool dead = false;
+    std::vector<ColliderRecord*> solids;
+    std::vector<ColliderRecord*> triggers;
+    // The solids that have a shape, in the order of the compound's children.
+    std::vector<ColliderRecord*> shapes;
+    std::unique_ptr<btCompoundShape> compound; // when the body has more than one plain solid
+    std::unique_ptr<btSphereShape> placeholder; // shape of a body without solids
+    std::unique_ptr<btRigidBody> body;
+    ObjectTag tag;
+    bool shapeDirty = true;
+    bool inWorld = false;
+
+    // Settings as applied to Bullet, to notice field writes.
+    float mass = -1, drag = -1, angularDrag = -1, dampingStep = -1;
+    bool useGravity = true, kinematic = false;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    int layer = 0;
+
+    // Pose as last written to (or read from) the transform.
+    Vec3 position { 0, 0, 0 };
+    Quat rotation { 1, 0, 0, 0 };
+    Vec3 velocityBeforeStep { 0, 0, 0 };
+};
+
+inline btVector3 ToBt(Vec3 v) { return { v.x, v.y, v.z }; }
+inline Vec3 FromBt(const btVector3& v) { return { v.x(), v.y(), v.z() }; }
+inline btQuaternion ToBt(Quat q) { return { q.x, q.y, q.z, q.w }; }
+inline Quat FromBt(const btQuaternion& q) { return { q.w(), q.x(), q.y(), q.z() }; }
+
+// A Bullet shape for `shape` under the world `scale`; null for a hull without
+// points.
+std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, Vec3 scale);
+
+// The collider a contact or hit on `object` belongs to; `childIndex` names
+// the child of a compound.
+ColliderRecord* ResolveCollider(const btCollisionObject* object, int childIndex);
+
+} // namespace tk::physics

@@ -1,0 +1,26 @@
+#include "platform/physics/CapsuleCollider.h"
+
+#include "platform/physics/ColliderFields.h"
+
+namespace tk {
+
+TK_COMPONENT(CapsuleCollider)
+{
+    DescribeColliderFields(type);
+    type.Field("radius", &CapsuleCollider::radius);
+    type.Field("height", &CapsuleCollider::height);
+    type.Field("direction", &CapsuleCollider::direction);
+}
+
+ColliderShape CapsuleCollider::Shape() const
+{
+    ColliderShape s;
+    s.kind = ColliderShape::Kind::Capsule;
+    s.center = center;
+    s.radius = radius;
+    s.height = height;
+    s.direction = direction;
+    return s;
+}
+
+} // namespace tk

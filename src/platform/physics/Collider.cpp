@@ -1,0 +1,19 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace tk {
+
+void Collider::OnEnable()
+{
+    if (PhysicsWorld::HasCurrent())
+        PhysicsWorld::Current().AddCollider(*this);
+}
+
+void Collider::OnDisable()
+{
+    if (PhysicsWorld::HasCurrent())
+        PhysicsWorld::Current().RemoveCollider(*this);
+}
+
+} // namespace tk

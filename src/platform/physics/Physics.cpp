@@ -1,0 +1,152 @@
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "platform/physics/PhysicsWorldState.h"
+
+namespace tk {
+
+using physics::ColliderRecord;
+using physics::FromBt;
+using physics::ObjectTag;
+using physics::ToBt;
+
+namespace {
+
+// Casts go no further than this, so an infinite distance stays finite.
+constexpr float MAX_CAST_DISTANCE = 1e6f;
+
+// What a query may hit: live colliders on a layer of the mask, triggers only
+// when asked for.
+struct QueryFilter {
+    LayerMask mask;
+    bool ignoreTriggers;
+
+    bool Accepts(const ColliderRecord* r) const
+    {
+        return r && !r->dead && r->ref && mask.Contains(r->layer) && !(ignoreTriggers && r->trigger);
+    }
+    bool AcceptsObject(const btCollisionObject* object) const
+    {
+        auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
+        if (!tag)
+            return false;
+        if (tag->collider)
+            return Accepts(tag->collider);
+        for (const ColliderRecord* r : tag->body->shapes)
+            if (Accepts(r))
+                return true;
+        return false;
+    }
+};
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& from, const btVector3& to, QueryFilter f)
+        : ClosestRayResultCallback(from, to)
+        , filter(f)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        return filter.AcceptsObject(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRecord* r = physics::ResolveCollider(result.m_collisionObject, child);
+        if (!filter.Accepts(r))
+            return m_closestHitFraction;
+        hit = r;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+    QueryFilter filter;
+    ColliderRecord* hit = nullptr;
+};
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btVector3& from, const btVector3& to, QueryFilter f)
+        : ClosestConvexResultCallback(from, to)
+        , filter(f)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        return filter.AcceptsObject(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+    {
+        int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRecord* r = physics::ResolveCollider(result.m_hitCollisionObject, child);
+        if (!filter.Accepts(r))
+            return m_closestHitFraction;
+        hit = r;
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+    QueryFilter filter;
+    ColliderRecord* hit = nullptr;
+};
+
+// The unit direction and length of a cast, or false when there is nothing
+// to cast.
+bool CastSegment(Vec3 direction, float maxDistance, Vec3& unit, float& length)
+{
+    float size = glm::length(direction);
+    if (!(size > 0) || !(maxDistance > 0) || !PhysicsWorld::HasCurrent())
+        return false;
+    unit = direction / size;
+    length = std::min(maxDistance, MAX_CAST_DISTANCE);
+    return true;
+}
+
+template<typename Callback>
+bool Report(const Callback& callback, float length, RaycastHit* hit)
+{
+    if (!callback.hasHit() || !callback.hit)
+        return false;
+    if (hit) {
+        hit->point = FromBt(callback.m_hitPointWorld);
+        hit->normal = glm::normalize(FromBt(callback.m_hitNormalWorld));
+        hit->distance = callback.m_closestHitFraction * length;
+        hit->collider = callback.hit->collider;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, LayerMask mask,
+    QueryTriggers triggers)
+{
+    Vec3 unit;
+    float length;
+    if (!CastSegment(direction, maxDistance, unit, length))
+        return false;
+    PhysicsWorld& world = PhysicsWorld::Current();
+    world.FlushChanges();
+    btVector3 from = ToBt(origin), to = ToBt(origin + unit * length);
+    RayCallback callback(from, to, { mask, triggers == QueryTriggers::Ignore });
+    world.state_->world.rayTest(from, to, callback);
+    return Report(callback, length, hit);
+}
+
+bool Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit* hit, float maxDistance,
+    LayerMask mask, QueryTriggers triggers)
+{
+    Vec3 unit;
+    float length;
+    if (!CastSegment(direction, maxDistance, unit, length) || !(radius > 0))
+        return false;
+    PhysicsWorld& world = PhysicsWorld::Current();
+    world.FlushChanges();
+    btSphereShape sphere(radius);
+    btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+    btTransform to(btQuaternion::getIdentity(), ToBt(origin + unit * length));
+    SweepCallback callback(from.getOrigin(), to.getOrigin(), { mask, triggers == QueryTriggers::Ignore });
+    world.state_->world.convexSweepTest(&sphere, from, to, callback);
+    return Report(callback, length, hit);
+}
+
+} // namespace tk

@@ -1,0 +1,81 @@
+#pragma once
+// PhysicsWorld: the rigid-body simulation of the scene, as a system of the
+// frame loop. Each physics step it
+//   1. takes in colliders and bodies enabled since the last step and lets go
+//      of those disabled,
+//   2. copies changed transforms (and field changes) into the simulation,
+//   3. simulates the step,
+//   4. writes the poses of dynamic bodies back to their transforms, holding
+//      frozen axes exactly,
+//   5. sends contact notifications, in this order: every trigger enter, every
+//      trigger stay, every collision begin. Each goes to the components of
+//      both objects (and of the bodies' objects), the pair's earlier arrival
+//      first. Colliders and bodies that a handler adds, removes or disables
+//      leave the simulation untouched until the notifications are over.
+//
+// Layers collide as the project's collision matrix says. There is one world
+// at a time.
+
+#include <memory>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/math/MathTypes.h"
+
+namespace tk {
+
+class Collider;
+class Rigidbody;
+
+namespace physics {
+struct BodyRecord;
+struct ColliderRecord;
+}
+
+class PhysicsWorld : public EngineSystem {
+public:
+    static constexpr float DEFAULT_GRAVITY = -9.81f;
+
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    static PhysicsWorld& Current();
+    static bool HasCurrent();
+
+    void Simulate(float dt) override;
+
+    Vec3 gravity() const { return gravity_; }
+    void SetGravity(Vec3 gravity);
+
+    // Called by the components themselves when enabled and disabled.
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+
+    // Takes in what was enabled or disabled since the last step (queries do
+    // this first). Does nothing while notifications are being sent.
+    void FlushChanges();
+
+    struct State;
+
+private:
+    friend class Physics;
+    friend class Rigidbody;
+
+    void DropCollider(physics::ColliderRecord& record);
+    void DropBody(physics::BodyRecord& record);
+    void TakeInBody(Rigidbody& rigidbody);
+    void TakeInCollider(Collider& collider);
+    void RebuildBody(physics::BodyRecord& record);
+    void ApplySettings(physics::BodyRecord& record, float dt);
+    bool SyncCollider(physics::ColliderRecord& record);
+    void SyncBody(physics::BodyRecord& record, float dt);
+    void WriteBack(physics::BodyRecord& record);
+
+    std::unique_ptr<State> state_;
+    Vec3 gravity_ { 0, DEFAULT_GRAVITY, 0 };
+};
+
+} // namespace tk

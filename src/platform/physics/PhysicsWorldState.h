@@ -1,0 +1,49 @@
+#pragma once
+// The Bullet side of PhysicsWorld. Internal to src/platform/physics.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/physics/BulletRecords.h"
+#include "platform/physics/ContactNotifier.h"
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace tk {
+
+// Which pairs Bullet should even look at: layers that collide, never two
+// parts of one body, triggers only with a body on at least one side, solids
+// only with a dynamic body on at least one side.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct PhysicsWorld::State {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher { &config };
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world { &dispatcher, &broadphase, &solver, &config };
+    PairFilter filter;
+
+    std::unordered_map<const Collider*, std::unique_ptr<physics::ColliderRecord>> colliders;
+    std::unordered_map<const Rigidbody*, std::unique_ptr<physics::BodyRecord>> bodies;
+    // Iteration order: arrival order, so every run does the same.
+    std::vector<physics::ColliderRecord*> colliderList;
+    std::vector<physics::BodyRecord*> bodyList;
+
+    std::vector<Ref<Collider>> pendingColliders;
+    std::vector<Ref<Rigidbody>> pendingBodies;
+    std::vector<physics::ColliderRecord*> deadColliders;
+    std::vector<physics::BodyRecord*> deadBodies;
+
+    physics::ContactTracker contacts;
+    physics::ContactNotifier notifier;
+    uint64_t nextSerial = 1;
+    bool dispatching = false;
+};
+
+} // namespace tk

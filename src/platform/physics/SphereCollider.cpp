@@ -1,0 +1,22 @@
+#include "platform/physics/SphereCollider.h"
+
+#include "platform/physics/ColliderFields.h"
+
+namespace tk {
+
+TK_COMPONENT(SphereCollider)
+{
+    DescribeColliderFields(type);
+    type.Field("radius", &SphereCollider::radius);
+}
+
+ColliderShape SphereCollider::Shape() const
+{
+    ColliderShape s;
+    s.kind = ColliderShape::Kind::Sphere;
+    s.center = center;
+    s.radius = radius;
+    return s;
+}
+
+} // namespace tk
