@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Random.h"
@@ -50,7 +51,10 @@ int RunApplication(const LaunchOptions& options)
     Preferences::Open(options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir);
     Random::InitState(options.seedGiven ? options.seed : static_cast<uint64_t>(std::time(nullptr)));
 
+    // Declared before the engine so that it outlives every audio source.
+    AudioSystem audio(options.headless ? AudioSystem::Output::Null : AudioSystem::Output::Device);
     Engine engine;
+    engine.AddSystem(audio);
     scene::TemplateLibrary library(assets);
 
     // Scenes by name; a --scene-file is known by its file name's stem.

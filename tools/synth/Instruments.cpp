@@ -1,0 +1,124 @@
+#include "synth/Instruments.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace synth {
+
+namespace {
+
+constexpr double TWO_PI = 2 * std::numbers::pi;
+
+int64_t SampleAt(double seconds) { return static_cast<int64_t>(std::llround(seconds * RATE)); }
+
+} // namespace
+
+const Timbre& SoftSquare()
+{
+    static const double w[] = { 1.0, 0.0, 0.28, 0.0, 0.12, 0.0, 0.05 };
+    static const Timbre t { w, 7, 0.008, 0.45, 0.06, 5.5, 0.004 };
+    return t;
+}
+
+const Timbre& RoundBass()
+{
+    static const double w[] = { 1.0, 0.45, 0.18, 0.06 };
+    static const Timbre t { w, 4, 0.005, 0.30, 0.04 };
+    return t;
+}
+
+const Timbre& Marimba()
+{
+    static const double w[] = { 1.0, 0.0, 0.0, 0.25 };
+    static const Timbre t { w, 4, 0.002, 0.09, 0.03 };
+    return t;
+}
+
+const Timbre& Brass()
+{
+    static const double w[] = { 1.0, 0.5, 0.33, 0.25, 0.2, 0.12, 0.08, 0.05 };
+    static const Timbre t { w, 8, 0.025, 1.2, 0.12, 5.0, 0.003 };
+    return t;
+}
+
+const Timbre& Flute()
+{
+    static const double w[] = { 1.0, 0.12, 0.04 };
+    static const Timbre t { w, 3, 0.02, 2.0, 0.1, 5.0, 0.006 };
+    return t;
+}
+
+void Note(Track& track, double start, double startHz, double endHz, double duration, double amp, const Timbre& timbre)
+{
+    const int64_t first = SampleAt(start);
+    const int64_t count = SampleAt(duration + timbre.release);
+    const double ratio = endHz / startHz;
+    double phase = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        double t = static_cast<double>(i) / RATE;
+        double along = duration > 0 ? std::min(t / duration, 1.0) : 1.0;
+        double hz = startHz * std::pow(ratio, along);
+        // The vibrato fades in so short notes stay clean.
+        double depth = timbre.vibratoDepth * std::min(t / 0.25, 1.0);
+        hz *= 1.0 + depth * std::sin(TWO_PI * timbre.vibratoHz * t);
+        phase += TWO_PI * hz / RATE;
+        double env = Envelope(t, timbre.attack, timbre.decay, duration, timbre.release);
+        track.Add(first + i, amp * env * Harmonics(phase, timbre.weights, timbre.harmonics));
+    }
+}
+
+void Bell(Track& track, double start, double hz, double amp, double ring)
+{
+    const int64_t first = SampleAt(start);
+    const int64_t count = SampleAt(ring * 4);
+    for (int64_t i = 0; i < count; ++i) {
+        double t = static_cast<double>(i) / RATE;
+        double env = std::min(t / 0.002, 1.0) * std::exp(-t / ring);
+        double index = 2.5 * std::exp(-t / (ring * 0.4)); // bright strike, mellow ring
+        double modulator = std::sin(TWO_PI * hz * 1.4 * t);
+        track.Add(first + i, amp * env * std::sin(TWO_PI * hz * t + index * modulator));
+    }
+}
+
+void Kick(Track& track, double start, double amp)
+{
+    const int64_t first = SampleAt(start);
+    double phase = 0;
+    for (int64_t i = 0; i < SampleAt(0.35); ++i) {
+        double t = static_cast<double>(i) / RATE;
+        double hz = 48.0 + 90.0 * std::exp(-t / 0.03);
+        phase += TWO_PI * hz / RATE;
+        double env = std::min(t / 0.002, 1.0) * std::exp(-t / 0.11);
+        track.Add(first + i, amp * env * std::sin(phase));
+    }
+}
+
+void Snare(Track& track, double start, double amp, Noise& noise)
+{
+    const int64_t first = SampleAt(start);
+    double previous = 0;
+    for (int64_t i = 0; i < SampleAt(0.25); ++i) {
+        double t = static_cast<double>(i) / RATE;
+        double n = noise.Next();
+        double bright = n - 0.6 * previous; // tilt towards the highs
+        previous = n;
+        double rattle = bright * std::exp(-t / 0.05);
+        double body = 0.6 * std::sin(TWO_PI * 185.0 * t) * std::exp(-t / 0.035);
+        track.Add(first + i, amp * std::min(t / 0.001, 1.0) * (0.55 * rattle + body));
+    }
+}
+
+void HiHat(Track& track, double start, double amp, Noise& noise)
+{
+    const int64_t first = SampleAt(start);
+    double previous = 0;
+    for (int64_t i = 0; i < SampleAt(0.08); ++i) {
+        double t = static_cast<double>(i) / RATE;
+        double n = noise.Next();
+        double high = n - previous; // a first difference keeps only the hiss
+        previous = n;
+        track.Add(first + i, amp * 0.5 * high * std::exp(-t / 0.014));
+    }
+}
+
+} // namespace synth
