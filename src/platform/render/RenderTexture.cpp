@@ -1,0 +1,122 @@
+#include "platform/render/RenderTexture.h"
+
+#include <cassert>
+#include <memory>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+namespace tk {
+
+RenderTexture* RenderTexture::active = nullptr;
+
+namespace {
+struct PooledTarget {
+    std::unique_ptr<RenderTexture> texture;
+    bool inUse = false;
+};
+std::vector<PooledTarget>& Pool()
+{
+    static std::vector<PooledTarget> pool;
+    return pool;
+}
+} // namespace
+
+RenderTexture::RenderTexture(int width, int height, int depthBits)
+    : width_(width), height_(height), depthBits_(depthBits)
+{
+    assert(width > 0 && height > 0);
+}
+
+RenderTexture::~RenderTexture()
+{
+    if (active == this)
+        active = nullptr;
+    Destroy();
+}
+
+void RenderTexture::Resize(int width, int height)
+{
+    assert(width > 0 && height > 0);
+    if (width == width_ && height == height_)
+        return;
+    Destroy();
+    width_ = width;
+    height_ = height;
+}
+
+void RenderTexture::Create()
+{
+    glGenTextures(1, &color_);
+    glBindTexture(GL_TEXTURE_2D, color_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+    if (depthBits_ > 0) {
+        glGenRenderbuffers(1, &depth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthBits_ > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16,
+            width_, height_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    }
+    [[maybe_unused]] GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    assert(status == GL_FRAMEBUFFER_COMPLETE);
+}
+
+void RenderTexture::Destroy()
+{
+    if (fbo_)
+        glDeleteFramebuffers(1, &fbo_);
+    if (color_)
+        glDeleteTextures(1, &color_);
+    if (depth_)
+        glDeleteRenderbuffers(1, &depth_);
+    fbo_ = color_ = depth_ = 0;
+}
+
+void RenderTexture::BindForDrawing()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer());
+    glViewport(0, 0, width_, height_);
+}
+
+uint32_t RenderTexture::framebuffer()
+{
+    if (!fbo_)
+        Create();
+    return fbo_;
+}
+
+uint32_t RenderTexture::colorTexture()
+{
+    if (!fbo_)
+        Create();
+    return color_;
+}
+
+RenderTexture& RenderTexture::GetTemporary(int width, int height, int depthBits)
+{
+    for (auto& slot : Pool())
+        if (!slot.inUse && slot.texture->width() == width && slot.texture->height() == height
+            && slot.texture->depthBits() == depthBits) {
+            slot.inUse = true;
+            return *slot.texture;
+        }
+    Pool().push_back({ std::make_unique<RenderTexture>(width, height, depthBits), true });
+    return *Pool().back().texture;
+}
+
+void RenderTexture::ReleaseTemporary(RenderTexture& texture)
+{
+    for (auto& slot : Pool())
+        if (slot.texture.get() == &texture)
+            slot.inUse = false;
+}
+
+} // namespace tk
