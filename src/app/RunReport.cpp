@@ -99,7 +99,7 @@ void RunReport::SampleFrame(const Engine& engine)
     liveObjectsEnd_ = engine.liveObjectCount();
     liveObjectsMax_ = std::max(liveObjectsMax_, liveObjectsEnd_);
     if (auto& sound = game::SoundManager::Instance) {
-        spectrumSamples_ = sound->SpectrumSampleCount();
+        spectrumSamples_ = sound->spectrumSampleCount();
         maxVolMax_ = std::max(maxVolMax_, static_cast<double>(sound->maxVol));
     }
     if (frames_ % 300 == 0 || frames_ == 1)

@@ -5,6 +5,7 @@
 #include "flow/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Template.h"

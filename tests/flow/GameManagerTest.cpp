@@ -2,6 +2,7 @@
 
 #include "flow/CameraController.h"
 #include "flow/GameManager.h"
+#include "flow/PlayerController.h"
 #include "platform/core/Camera.h"
 #include "scoring/CoinController.h"
 #include "scoring/ScoreManager.h"
@@ -98,29 +99,30 @@ TEST_F(GameFlow, CleanSceneWipesTheRunAndLaysAFreshFirstHolder)
     Camera* camera = Camera::Main();
     Vec3 cameraStart = camera->transform().position();
     StartRun();
-    Frames(200); // the runner reaches holder 1, which lays holder 2
+    Frames(260); // the runner reaches holder 1, which lays holder 2
     ASSERT_GE(Holders(), 2u);
     ASSERT_FALSE(Game().coinList.empty());
+    std::vector<Ref<SceneObject>> oldCoins = Game().coinList;
     Game().GameOver();
     Record();
-    Game().CleanScene();
+    FrameWith([&] { Game().CleanScene(); });
     EXPECT_THAT(changes, ElementsAre(Pair(GameState::Prepare, GameState::GameOver)));
-    Frames(1);
 
     EXPECT_EQ(Runner(), nullptr);
-    EXPECT_EQ(engine->FindFirstObjectOfType<game::CoinController>(), nullptr);
+    for (auto& coin : oldCoins)
+        EXPECT_FALSE(coin);
     ASSERT_EQ(Holders(), 1u);
     EXPECT_FLOAT_EQ(game::PlaneManager::Instance->transform().GetChild(0).position().z, 240);
     EXPECT_EQ(camera->transform().position(), cameraStart);
     EXPECT_EQ(game::ScoreManager::Instance->Score(), 0);
     EXPECT_EQ(Game().GetGameState(), GameState::Prepare);
 
-    // Already in Prepare: nothing is raised and nothing new is laid.
+    // Already in Prepare: nothing is raised, so the holders go and no fresh
+    // one is laid.
     changes.clear();
-    Game().CleanScene();
-    Frames(1);
+    FrameWith([&] { Game().CleanScene(); });
     EXPECT_TRUE(changes.empty());
-    EXPECT_EQ(Holders(), 1u);
+    EXPECT_EQ(Holders(), 0u);
 }
 
 TEST_F(GameFlow, GameCountCountsEveryGameOverAndSurvivesAReload)

@@ -3,7 +3,9 @@
 // headless engine with real physics, the null audio device, a scripted
 // pointer and a scripted backend.
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "flow/GameManager.h"
 #include "flow/RigidPlayerController.h"
@@ -17,6 +19,18 @@
 
 namespace tk::test {
 
+// Runs a piece of test code once, inside the next frame's frame step, where
+// screen controls act.
+class OnNextFrame : public Component {
+public:
+    std::function<void()> action;
+    void OnFrame() override
+    {
+        if (auto run = std::exchange(action, nullptr))
+            run();
+    }
+};
+
 class RunFixture : public EngineFixture {
 protected:
     void SetUp() override
@@ -25,8 +39,9 @@ protected:
         game::GameManager::isRestart = false;
         game::GameManager::GameCount = 0;
         physics = std::make_unique<PhysicsWorld>();
-        input = std::make_unique<InputSystem>(scripted);
-        audio = AudioSystem::CreateNull();
+        input = std::make_unique<InputSystem>();
+        scripted = std::make_unique<ScriptedInput>(*input);
+        audio = std::make_unique<AudioSystem>(AudioSystem::Output::Null);
         auto owned = std::make_unique<ScriptedTransport>();
         transport = owned.get();
         backend = std::make_unique<BackendClient>(std::move(owned), BackendSettings { "http://backend.test", "T1" });
@@ -40,11 +55,23 @@ protected:
         EngineFixture::TearDown();
         audio.reset();
         physics.reset();
+        scripted.reset();
         input.reset();
         backend.reset();
     }
 
     void LoadRun() { engine->LoadSceneNow("run"); }
+    // Steps one frame in which `action` runs as a frame step.
+    void FrameWith(std::function<void()> action)
+    {
+        SceneObject& host = engine->CreateObject("frame step");
+        engine->BeginBatch();
+        host.AddComponent<OnNextFrame>().action = std::move(action);
+        engine->EndBatch();
+        Frames(1); // its first frame step comes in the frame after it is made
+        Frames(1);
+        DestroyImmediate(host);
+    }
     game::GameManager& Game() { return *game::GameManager::Instance; }
     game::RigidPlayerController* Runner()
     {
@@ -72,8 +99,8 @@ protected:
         return -1;
     }
 
-    ScriptedInput scripted;
     std::unique_ptr<InputSystem> input;
+    std::unique_ptr<ScriptedInput> scripted;
     std::unique_ptr<PhysicsWorld> physics;
     std::unique_ptr<AudioSystem> audio;
     ScriptedTransport* transport = nullptr;

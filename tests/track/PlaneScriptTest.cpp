@@ -17,7 +17,7 @@ protected:
     {
         RunFixture::SetUp();
         LoadRun();
-        Frames(1);
+        Frames(2); // the first holder has placed its coins
         coinsBefore = Game().coinList.size();
     }
     // A holder laid by hand at `z`, before its first frame.
@@ -29,7 +29,7 @@ protected:
         plane->planeHolderSize = { 0, 0, length };
         return *plane;
     }
-    size_t NewCoins() const { return Game().coinList.size() - coinsBefore; }
+    size_t NewCoins() { return Game().coinList.size() - coinsBefore; }
 
     size_t coinsBefore = 0;
 };
@@ -64,7 +64,11 @@ TEST_F(PlaneChain, CoinsFloatOverALaneWithinTheHolderAndOnlyOverGround)
         EXPECT_GE(p.z, 0);
         EXPECT_LE(p.z, 200);
     }
-    Holder(5000, 300); // nothing below
+    PlaneScript& bare = Holder(5000, 300);
+    // Without its planes nothing lies below its coins.
+    Transform& planes = bare.transform();
+    while (planes.childCount() > 0)
+        DestroyImmediate(planes.GetChild(0).sceneObject());
     Frames(1);
     EXPECT_EQ(NewCoins(), 30u);
 }
@@ -98,8 +102,8 @@ TEST_F(PlaneChain, TriggerEntriesByTagAndKind)
     for (const Case& c : cases) {
         PlaneScript& h = Holder(3000, 300);
         h.originalPlane = c.original;
-        h.spawned = false;
         Frames(1);
+        h.spawned = false;
         SceneObject& other = engine->CreateObject("other");
         other.SetTag(c.tag);
         engine->BeginBatch();
@@ -109,7 +113,7 @@ TEST_F(PlaneChain, TriggerEntriesByTagAndKind)
         h.OnTriggerEnter(collider);
         EXPECT_EQ(h.spawned, c.lays) << c.tag;
         Frames(1);
-        EXPECT_EQ(!holder, c.removed) << c.tag;
+        EXPECT_EQ(!holder, c.removed) << c.tag << (c.original ? " on the first plane" : "");
         if (holder)
             Destroy(*holder);
         Destroy(other);
