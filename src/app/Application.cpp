@@ -5,12 +5,20 @@
 #include <filesystem>
 #include <map>
 
+#include "app/AutoplayPlayer.h"
+#include "app/RunReport.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/CurlTransport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/os/DataDirectory.h"
+#include "platform/os/Toasts.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/TemplateLibrary.h"
 
@@ -40,6 +48,9 @@ std::string FindAssetsDirectory(const LaunchOptions& options)
     return TK_SOURCE_ASSETS_DIR;
 }
 
+// The title this build talks to on the backend.
+constexpr const char* DEFAULT_TITLE_ID = "TUMBLEKIN";
+
 int RunApplication(const LaunchOptions& options)
 {
     std::string assets = FindAssetsDirectory(options);
@@ -51,10 +62,20 @@ int RunApplication(const LaunchOptions& options)
     Preferences::Open(options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir);
     Random::InitState(options.seedGiven ? options.seed : static_cast<uint64_t>(std::time(nullptr)));
 
-    // Declared before the engine so that it outlives every audio source.
+    // The systems are declared before the engine so that they outlive every
+    // component that uses them; they run in the order they are added.
+    InputSystem input;
+    ScriptedInput scripted(input);
+    BackendClient backend(std::make_unique<CurlTransport>(), BackendSettings { options.backend, DEFAULT_TITLE_ID });
+    PhysicsWorld physics;
     AudioSystem audio(options.headless ? AudioSystem::Output::Null : AudioSystem::Output::Device);
     Engine engine;
+    engine.AddSystem(input);
+    engine.AddSystem(backend);
+    engine.AddSystem(physics);
     engine.AddSystem(audio);
+    // Without a window the toasts go to stderr, one line each, in call order.
+    Toasts::SetEchoToStderr(options.headless);
     scene::TemplateLibrary library(assets);
 
     // Scenes by name; a --scene-file is known by its file name's stem.
@@ -85,16 +106,36 @@ int RunApplication(const LaunchOptions& options)
         }
         scene::TemplateLibrary::BuildScene(*desc);
     });
+    if (options.autoplay) {
+        SceneObject& player = engine.CreateObject("Autoplay");
+        engine.MarkPersistent(player);
+        engine.BeginBatch();
+        player.AddComponent<AutoplayPlayer>(scripted);
+        engine.EndBatch();
+    }
     engine.LoadSceneNow(first);
+
+    std::unique_ptr<RunReport> report;
+    if (options.benchmark || !options.report.empty())
+        report = std::make_unique<RunReport>(options.seed);
 
     for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         engine.RunFixedFrame();
+        if (report)
+            report->SampleFrame(engine);
         if (engine.quitRequested())
             break;
     }
 
     Preferences::Flush();
-    return EXIT_OK;
+    int status = EXIT_OK;
+    if (report) {
+        if (options.benchmark)
+            report->PrintSummary();
+        if (!options.report.empty() && !report->WriteJson(options.report))
+            status = EXIT_FAILURE;
+    }
+    return status;
 }
 
 } // namespace tk::app

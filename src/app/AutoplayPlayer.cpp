@@ -1,5 +1,7 @@
 #include "app/AutoplayPlayer.h"
 
+#include <cmath>
+
 #include "flow/GameManager.h"
 #include "flow/PlayerController.h"
 #include "flow/RigidPlayerController.h"
@@ -96,6 +98,10 @@ void AutoplayPlayer::PlayRun()
     int lane = runner->FindClosestLane();
     float here = (lane < 0 ? game.lCenter : game.rCenter)->position().x;
     float there = (lane < 0 ? game.rCenter : game.lCenter)->position().x;
+    // Mid-hop (off the lane's line, or high up) a new hold would only send
+    // the runner straight back when it lands.
+    if (std::abs(p.x - here) > LANE_TOLERANCE || p.y > RUNNING_HEIGHT)
+        return;
     if (LaneClear(here, p.y, p.z, p.z + LOOK_AHEAD))
         return;
     if (!LaneClear(there, p.y, p.z + LANDING_FROM, p.z + LANDING_TO))

@@ -27,6 +27,10 @@ public:
     // Ground probes run down from this height, whatever the runner's height.
     static constexpr float GROUND_PROBE_TOP = 30;
     static constexpr float GROUND_PROBE_LENGTH = 60;
+    // A runner this close to its lane's line and this low is running, not
+    // hopping.
+    static constexpr float LANE_TOLERANCE = 0.5f;
+    static constexpr float RUNNING_HEIGHT = 10;
 
     explicit AutoplayPlayer(ScriptedInput& input) : input_(input) { }
 
