@@ -9,7 +9,9 @@
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
 #include "platform/os/DataDirectory.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/TemplateLibrary.h"
 
@@ -50,7 +52,13 @@ int RunApplication(const LaunchOptions& options)
     Preferences::Open(options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir);
     Random::InitState(options.seedGiven ? options.seed : static_cast<uint64_t>(std::time(nullptr)));
 
+    // The systems outlive the engine, so the scene's teardown can still
+    // unregister from them.
+    InputSystem input;
+    PhysicsWorld physics;
     Engine engine;
+    engine.AddSystem(input);
+    engine.AddSystem(physics);
     scene::TemplateLibrary library(assets);
 
     // Scenes by name; a --scene-file is known by its file name's stem.
