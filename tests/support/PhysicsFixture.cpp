@@ -21,20 +21,20 @@ std::vector<std::string> TakeContacts()
 
 void ContactLog::OnTriggerEnter(Collider& other)
 {
-    Entries().push_back({ label + ".Enter(" + other.sceneObject().name() + ")", Time::time() });
+    Entries().push_back({ label + ".Enter(" + other.sceneObject().name() + ")", Time::time(), Time::frameCount() });
     if (onEnter)
         onEnter(*this, other);
 }
 
 void ContactLog::OnTriggerStay(Collider& other)
 {
-    Entries().push_back({ label + ".Stay(" + other.sceneObject().name() + ")", Time::time() });
+    Entries().push_back({ label + ".Stay(" + other.sceneObject().name() + ")", Time::time(), Time::frameCount() });
 }
 
 void ContactLog::OnCollisionBegin(const Collision& collision)
 {
     lastCollision = collision;
-    Entries().push_back({ label + ".Begin(" + collision.collider->sceneObject().name() + ")", Time::time() });
+    Entries().push_back({ label + ".Begin(" + collision.collider->sceneObject().name() + ")", Time::time(), Time::frameCount() });
     if (onBegin)
         onBegin(*this, collision);
 }

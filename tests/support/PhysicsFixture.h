@@ -21,7 +21,8 @@ class ContactLog : public Component {
 public:
     struct Entry {
         std::string text;
-        float time;
+        float time;      // of the physics step
+        int64_t frame;
     };
     static std::vector<Entry>& Entries();
 
