@@ -74,6 +74,10 @@ struct BodyRecord {
     Vec3 position { 0, 0, 0 };
     Quat rotation { 1, 0, 0, 0 };
     Vec3 velocityBeforeStep { 0, 0, 0 };
+    // A kinematic body's motion between the frames that moved it.
+    Vec3 kinematicVelocity { 0, 0, 0 };
+    Vec3 kinematicSpin { 0, 0, 0 };
+    double lastMoveTime = -1;
 };
 
 inline btVector3 ToBt(Vec3 v) { return { v.x, v.y, v.z }; }

@@ -24,7 +24,7 @@ const std::vector<ContactTracker::Contact>& ContactTracker::Update(btDispatcher&
             if (!a || !b || a == b || a->dead || b->dead)
                 continue;
             Contact c;
-            c.point = FromBt(point.getPositionWorldOnB());
+            c.point = FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
             c.normal = FromBt(point.m_normalWorldOnB); // Bullet's points from body 1 to body 0
             if (a->serial > b->serial) {
                 std::swap(a, b);

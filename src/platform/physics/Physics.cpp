@@ -80,7 +80,9 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     {
         int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
         ColliderRecord* r = physics::ResolveCollider(result.m_hitCollisionObject, child);
-        if (!filter.Accepts(r))
+        // Bullet reports what the sphere overlaps at its start as a hit at
+        // zero; a cast only reports what it runs into.
+        if (!filter.Accepts(r) || result.m_hitFraction <= 0)
             return m_closestHitFraction;
         hit = r;
         return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);

@@ -23,6 +23,10 @@ namespace {
 
 PhysicsWorld* g_current = nullptr;
 
+// A kinematic body still for longer than this has stopped; its next motion
+// starts from rest.
+constexpr double MAX_KINEMATIC_GAP = 0.25;
+
 int FilterGroup(int layer) { return static_cast<int>(1u << (layer & 31)); }
 int FilterMask(int layer) { return static_cast<int>(ProjectSettings::Get().CollisionMask(layer & 31).value); }
 
@@ -82,6 +86,10 @@ PhysicsWorld::PhysicsWorld()
     // we refresh those ourselves.
     state_->world.setForceUpdateAllAabbs(false);
     state_->world.setGravity(ToBt(gravity_));
+    // The runner is moved by writing its position, straight into whatever
+    // blocks it; resolve most of such a penetration in one step, so it is
+    // pushed back out instead of sinking through.
+    state_->world.getSolverInfo().m_erp2 = 0.8f;
 }
 
 PhysicsWorld::~PhysicsWorld()
@@ -513,18 +521,18 @@ void PhysicsWorld::SyncBody(BodyRecord& b, float dt)
     const Transform& t = rb.transform();
     const Vec3 position = t.position();
     const Quat rotation = t.rotation();
-    if (position != b.position || rotation != b.rotation) {
-        // A kinematic body moves there over the step, so what rests on it is
-        // carried along; a dynamic body is placed there and keeps its velocity.
+    const bool moved = position != b.position || rotation != b.rotation;
+    if (b.kinematic) {
+        MoveKinematic(b, position, rotation, moved, dt);
+    } else if (moved) {
+        // Placed there, keeping its velocity.
         btTransform pose = MakeTransform(position, rotation);
         body.setWorldTransform(pose);
-        if (!b.kinematic) {
-            body.setInterpolationWorldTransform(pose);
-            body.activate(true);
-        }
-        b.position = position;
-        b.rotation = rotation;
+        body.setInterpolationWorldTransform(pose);
+        body.activate(true);
     }
+    b.position = position;
+    b.rotation = rotation;
     b.velocityBeforeStep = FromBt(body.getLinearVelocity());
     if (rb.acceleration_ != Vec3(0)) {
         if (!b.kinematic) {
@@ -533,6 +541,35 @@ void PhysicsWorld::SyncBody(BodyRecord& b, float dt)
         }
         rb.acceleration_ = Vec3(0);
     }
+}
+
+void PhysicsWorld::MoveKinematic(BodyRecord& b, Vec3 position, Quat rotation, bool moved, float dt)
+{
+    // Game code moves kinematic bodies once per rendered frame, while a frame
+    // holds zero, one or two physics steps. Its velocity is therefore the
+    // motion over the time between the frames that moved it, held for every
+    // step until a frame passes without motion; Bullet derives the velocity
+    // from the previous pose, so that pose is set one step back along it.
+    btRigidBody& body = *b.body;
+    const double now = Time::timeExact();
+    if (moved) {
+        double elapsed = now - b.lastMoveTime;
+        if (b.lastMoveTime < 0 || !(elapsed > 0) || elapsed > MAX_KINEMATIC_GAP)
+            elapsed = dt;
+        btTransform pose = MakeTransform(position, rotation);
+        btVector3 velocity, spin;
+        btTransformUtil::calculateVelocity(body.getWorldTransform(), pose, static_cast<btScalar>(elapsed), velocity, spin);
+        b.kinematicVelocity = FromBt(velocity);
+        b.kinematicSpin = FromBt(spin);
+        b.lastMoveTime = now;
+        body.setWorldTransform(pose);
+    } else if (now != b.lastMoveTime) {
+        b.kinematicVelocity = Vec3(0);
+        b.kinematicSpin = Vec3(0);
+    }
+    btTransform previous;
+    btTransformUtil::integrateTransform(body.getWorldTransform(), ToBt(-b.kinematicVelocity), ToBt(-b.kinematicSpin), dt, previous);
+    body.setInterpolationWorldTransform(previous);
 }
 
 void PhysicsWorld::WriteBack(BodyRecord& b)

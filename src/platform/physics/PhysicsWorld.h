@@ -72,6 +72,7 @@ private:
     void ApplySettings(physics::BodyRecord& record, float dt);
     bool SyncCollider(physics::ColliderRecord& record);
     void SyncBody(physics::BodyRecord& record, float dt);
+    void MoveKinematic(physics::BodyRecord& record, Vec3 position, Quat rotation, bool moved, float dt);
     void WriteBack(physics::BodyRecord& record);
 
     std::unique_ptr<State> state_;
