@@ -23,7 +23,7 @@ test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build
-	./$(BUILD_DIR)/tumblekin_bench $(ARGS)
+	./$(BUILD_DIR)/tumblekin_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true $(ARGS)
 
 clean:
 	rm -rf $(BUILD_DIR)

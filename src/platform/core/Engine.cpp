@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include "platform/core/Time.h"
 
@@ -352,12 +353,18 @@ void Engine::RunFrame(float deltaSeconds, double realDeltaSeconds)
     clock.deltaTime = paused_ ? 0.0f : std::clamp(deltaSeconds, 0.0f, Time::MAX_DELTA_TIME);
     clock.time += clock.deltaTime;
 
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    auto start = Clock::now();
+
     for (EngineSystem* system : systems_)
         system->ReadInput();
     for (EngineSystem* system : systems_)
         system->DeliverReplies();
     RunPendingStarts();
+    auto physicsStart = Clock::now();
     RunPhysicsSteps();
+    auto physicsEnd = Clock::now();
     RunFrameSteps();
     ResumeRoutines(false);
 
@@ -370,12 +377,20 @@ void Engine::RunFrame(float deltaSeconds, double realDeltaSeconds)
     }
     CompactComponents();
 
+    auto drawStart = Clock::now();
     for (EngineSystem* system : systems_)
         system->Draw();
+    auto drawEnd = Clock::now();
 
     ResumeRoutines(true);
     ApplyDestructions();
     CompactComponents();
+    auto end = Clock::now();
+
+    lastFrame_.physicsMs = ms(physicsStart, physicsEnd);
+    lastFrame_.renderMs = ms(drawStart, drawEnd);
+    lastFrame_.totalMs = ms(start, end);
+    lastFrame_.logicMs = lastFrame_.totalMs - lastFrame_.physicsMs - lastFrame_.renderMs;
 }
 
 void Engine::RunPendingStarts()

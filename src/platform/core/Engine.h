@@ -81,6 +81,14 @@ public:
     void RunFrame(float deltaSeconds, double realDeltaSeconds);
     // Headless stepping: one frame of exactly 1 / targetFrameRate.
     void RunFixedFrame();
+    // Where the last frame's time went, in milliseconds of real time.
+    struct FramePhases {
+        double totalMs = 0;
+        double physicsMs = 0;
+        double logicMs = 0; // everything that is neither physics nor drawing
+        double renderMs = 0;
+    };
+    const FramePhases& lastFrame() const { return lastFrame_; }
     // Game time stands still while paused (the window lost focus).
     void SetPaused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
@@ -156,6 +164,7 @@ private:
     SceneBuilder sceneBuilder_;
     std::string pendingScene_;
     std::string activeScene_;
+    FramePhases lastFrame_;
     bool paused_ = false;
     bool quitRequested_ = false;
     int removalDepth_ = 0;

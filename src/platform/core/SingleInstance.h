@@ -2,7 +2,7 @@
 // The two single-instance rules of the game's managers.
 //
 // Scene-local managers take over: a newcomer removes the previous instance's
-// whole object at once and registers itself.
+// whole object (at once, or at the end of the frame) and registers itself.
 // Persistent managers keep the first: the first registers and marks its object
 // to survive scene loads; a later copy removes its own object (at the end of
 // the frame) and never registers.
@@ -12,28 +12,33 @@
 
 namespace tk {
 
-template<typename T>
-void TakeOverInstance(Ref<T>& instance, T& self)
-{
-    if (instance && instance.get() != &self)
-        DestroyImmediate(instance->sceneObject());
-    instance = &self;
-}
-
 enum class DuplicateRemoval {
     AtEndOfFrame,
     AtOnce,
 };
+
+inline void RemoveManagerObject(SceneObject& object, DuplicateRemoval removal)
+{
+    if (removal == DuplicateRemoval::AtOnce)
+        DestroyImmediate(object);
+    else
+        Destroy(object);
+}
+
+template<typename T>
+void TakeOverInstance(Ref<T>& instance, T& self, DuplicateRemoval removal = DuplicateRemoval::AtOnce)
+{
+    if (instance && instance.get() != &self)
+        RemoveManagerObject(instance->sceneObject(), removal);
+    instance = &self;
+}
 
 // Returns whether `self` became the instance.
 template<typename T>
 bool KeepFirstInstance(Ref<T>& instance, T& self, DuplicateRemoval removal = DuplicateRemoval::AtEndOfFrame)
 {
     if (instance && instance.get() != &self) {
-        if (removal == DuplicateRemoval::AtOnce)
-            DestroyImmediate(self.sceneObject());
-        else
-            Destroy(self.sceneObject());
+        RemoveManagerObject(self.sceneObject(), removal);
         return false;
     }
     instance = &self;
