@@ -50,6 +50,24 @@ TEST_F(SoundScene, TheNineRecordsGetTheGeneratedClipsAndTheMusicStartsLooping)
     EXPECT_EQ(manager.sfxSource->oneShots().size(), 1u);
 }
 
+TEST_F(SoundScene, TheMusicPlaysOnThroughASceneReload)
+{
+    engine->LoadSceneNow("sound_manager");
+    Ref<SoundManager> first = SoundManager::Instance;
+    Frames(31);
+    const float before = first->bgmSource->Time();
+
+    engine->RequestSceneLoad("sound_manager");
+    Frames(1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(SoundManager::Instance.get(), first.get());
+    ASSERT_TRUE(first->bgmSource);
+    EXPECT_TRUE(first->bgmSource->IsPlaying());
+    EXPECT_NEAR(first->bgmSource->Time(), before + 1.0f / 30, 1e-4f);
+    // The copy in the new scene took its sources with it.
+    EXPECT_EQ(AudioSource::Enabled().size(), 2u);
+}
+
 TEST_F(SoundScene, ClipNamesThatDoNotDecodeAreSceneErrorsWithTheirPlace)
 {
     std::vector<std::string> errors;

@@ -31,19 +31,12 @@ const std::vector<AudioSource*>& AudioSource::Enabled() { return enabledSources(
 
 void AudioSource::OnEnable() { enabledSources().push_back(this); }
 
+// Removal runs this too, so the mixer never sees a removed source.
 void AudioSource::OnDisable()
 {
     auto& sources = enabledSources();
     sources.erase(std::remove(sources.begin(), sources.end(), this), sources.end());
     Stop();
-}
-
-void AudioSource::OnDestroy()
-{
-    // Removal runs OnDisable first; this covers a source destroyed while its
-    // engine tears down without the disable step.
-    auto& sources = enabledSources();
-    sources.erase(std::remove(sources.begin(), sources.end(), this), sources.end());
 }
 
 void AudioSource::Play()

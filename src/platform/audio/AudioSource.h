@@ -52,7 +52,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     Voice main_;

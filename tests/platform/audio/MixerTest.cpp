@@ -37,6 +37,7 @@ TEST_F(MixerTest, SilenceAndNoAudioSystemGiveAnEmptySpectrum)
     AudioListener::GetSpectrumData(spectrum);
     EXPECT_EQ(*std::max_element(spectrum.begin(), spectrum.end()), 0.0f);
 
+    engine->RemoveSystem(*audio);
     audio.reset();
     spectrum.fill(1);
     AudioListener::GetSpectrumData(spectrum);
