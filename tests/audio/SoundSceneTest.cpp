@@ -55,7 +55,7 @@ TEST_F(SoundScene, TheMusicPlaysOnThroughASceneReload)
     engine->LoadSceneNow("sound_manager");
     Ref<SoundManager> first = SoundManager::Instance;
     Frames(31);
-    const float before = first->bgmSource->Time();
+    const float before = first->bgmSource->PlaybackTime();
 
     engine->RequestSceneLoad("sound_manager");
     Frames(1);
@@ -63,7 +63,7 @@ TEST_F(SoundScene, TheMusicPlaysOnThroughASceneReload)
     EXPECT_EQ(SoundManager::Instance.get(), first.get());
     ASSERT_TRUE(first->bgmSource);
     EXPECT_TRUE(first->bgmSource->IsPlaying());
-    EXPECT_NEAR(first->bgmSource->Time(), before + 1.0f / 30, 1e-4f);
+    EXPECT_NEAR(first->bgmSource->PlaybackTime(), before + 1.0f / 30, 1e-4f);
     // The copy in the new scene took its sources with it.
     EXPECT_EQ(AudioSource::Enabled().size(), 2u);
 }

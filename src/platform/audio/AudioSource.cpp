@@ -66,7 +66,7 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale)
 
 bool AudioSource::IsPlaying() const { return !paused_ && (mainPlaying_ || !oneShots_.empty()); }
 
-float AudioSource::Time() const
+float AudioSource::PlaybackTime() const
 {
     return mainPlaying_ ? static_cast<float>(main_.position()) / AUDIO_SAMPLE_RATE : 0.0f;
 }

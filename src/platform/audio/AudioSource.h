@@ -41,7 +41,7 @@ public:
     bool IsPlaying() const;
     bool IsPaused() const { return paused_; }
     // Seconds into the clip (within the current loop); 0 when stopped.
-    float Time() const;
+    float PlaybackTime() const;
     // The one-shot copies now sounding, oldest first.
     const std::vector<Voice>& oneShots() const { return oneShots_; }
 

@@ -108,27 +108,27 @@ TEST_F(MixerTest, PauseHoldsThePlaceMuteKeepsTimeRunningStopEndsEverything)
     source.Play();
     source.PlayOneShot(clip, 1);
     Frames(30);
-    EXPECT_NEAR(source.Time(), 1.0f, 1e-4f);
+    EXPECT_NEAR(source.PlaybackTime(), 1.0f, 1e-4f);
     EXPECT_NEAR(FirstMixedSample(), 0.5f, 1e-6f);
 
     source.Pause();
     Frames(30);
     EXPECT_FALSE(source.IsPlaying());
-    EXPECT_NEAR(source.Time(), 1.0f, 1e-4f);
+    EXPECT_NEAR(source.PlaybackTime(), 1.0f, 1e-4f);
     EXPECT_EQ(LastBlockPeak(), 0.0f);
 
     source.UnPause();
     source.SetMute(true);
     Frames(30);
     EXPECT_TRUE(source.IsPlaying());
-    EXPECT_NEAR(source.Time(), 2.0f, 1e-4f);
+    EXPECT_NEAR(source.PlaybackTime(), 2.0f, 1e-4f);
     EXPECT_EQ(LastBlockPeak(), 0.0f);
 
     source.SetMute(false);
     source.Stop();
     Frames(1);
     EXPECT_FALSE(source.IsPlaying());
-    EXPECT_EQ(source.Time(), 0.0f);
+    EXPECT_EQ(source.PlaybackTime(), 0.0f);
     EXPECT_EQ(LastBlockPeak(), 0.0f);
 }
 
