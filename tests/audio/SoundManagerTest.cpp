@@ -144,17 +144,17 @@ TEST_F(SoundManagerTest, MusicOnAtStartToggledOffAndOnResumesWherePaused)
     manager.ToggleMusic();
     EXPECT_EQ(Preferences::GetInt(SoundManager::MUSIC_PREF_KEY, -1), SoundManager::MUSIC_OFF);
     EXPECT_EQ(manager.musicState, PlayingState::Paused);
-    const float pausedAt = bgm->Time();
+    const float pausedAt = bgm->PlaybackTime();
     EXPECT_NEAR(pausedAt, 1.0f, 1.0f / 30);
     Frames(30);
-    EXPECT_EQ(bgm->Time(), pausedAt);
+    EXPECT_EQ(bgm->PlaybackTime(), pausedAt);
     EXPECT_EQ(LastBlockPeak(), 0.0f);
 
     manager.ToggleMusic();
     EXPECT_EQ(Preferences::GetInt(SoundManager::MUSIC_PREF_KEY, -1), SoundManager::MUSIC_ON);
     EXPECT_EQ(manager.musicState, PlayingState::Playing);
     Frames(1);
-    EXPECT_NEAR(bgm->Time(), pausedAt + 1.0f / 30, 1e-4f);
+    EXPECT_NEAR(bgm->PlaybackTime(), pausedAt + 1.0f / 30, 1e-4f);
     EXPECT_EQ(raised, (std::vector<bool> { false, true }));
 }
 
@@ -169,9 +169,9 @@ TEST_F(SoundManagerTest, MusicOffAtStartStaysStoppedUntilSwitchedOnThenStartsFro
     manager.ToggleMusic();
     EXPECT_EQ(manager.musicState, PlayingState::Playing);
     EXPECT_EQ(bgm->clip, &music);
-    EXPECT_EQ(bgm->Time(), 0.0f);
+    EXPECT_EQ(bgm->PlaybackTime(), 0.0f);
     Frames(1);
-    EXPECT_NEAR(bgm->Time(), 1.0f / 30, 1e-4f);
+    EXPECT_NEAR(bgm->PlaybackTime(), 1.0f / 30, 1e-4f);
     EXPECT_NEAR(FirstMixedSample(), 0.02f, 1e-6f);
 }
 
@@ -186,7 +186,7 @@ TEST_F(SoundManagerTest, MusicStateTransitions)
     EXPECT_EQ(manager.musicState, PlayingState::Playing);
     Frames(15);
     manager.ResumeMusic(); // from Playing: starts it over
-    EXPECT_EQ(bgm->Time(), 0.0f);
+    EXPECT_EQ(bgm->PlaybackTime(), 0.0f);
     manager.PlayMusic(manager.coin, false);
     EXPECT_EQ(bgm->clip, &effect);
     EXPECT_FALSE(bgm->loop);

@@ -2,12 +2,16 @@
 // in dBFS, the strongest spectral peaks, the spectral centroid, the eight
 // bands the wall segments follow, and for looping music the jump across the
 // loop point. Reads the clips through the game's own decoder and analyser.
+// With a second directory it also draws each clip's spectrogram there as a
+// PNG (time to the right, pitch upwards on a log scale, 80 dB of range).
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
+
+#include <stb/stb_image_write.h>
 
 #include "audio/SoundManager.h"
 #include "platform/audio/AudioClip.h"
@@ -75,12 +79,42 @@ void Report(const tk::AudioClip& clip)
             std::fabs(clip.Sample(0, 0) - clip.Sample(frames - 1, 0)), largestStep);
 }
 
+void DrawSpectrogram(const tk::AudioClip& clip, const std::string& path)
+{
+    constexpr int HEIGHT = 256;
+    constexpr int W = tk::SpectrumAnalyzer::WINDOW;
+    const int frames = clip.frameCount();
+    const int hop = std::max(128, frames / 1600);
+    const int width = std::max(1, (frames - W) / hop + 1);
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * HEIGHT * 3, 0);
+    tk::SpectrumAnalyzer analyzer;
+    std::vector<float> window(W), bins(tk::SpectrumAnalyzer::BINS);
+    const double binHz = static_cast<double>(tk::AUDIO_SAMPLE_RATE) / W;
+    for (int x = 0; x < width; ++x) {
+        for (int i = 0; i < W; ++i)
+            window[i] = x * hop + i < frames ? clip.Sample(x * hop + i, 0) : 0.0f;
+        analyzer.Analyze(std::span<const float, 1024>(window.data(), 1024), std::span<float, 512>(bins.data(), 512));
+        for (int y = 0; y < HEIGHT; ++y) {
+            // Rows from 40 Hz at the bottom to 20 kHz at the top.
+            double hz = 40.0 * std::pow(500.0, static_cast<double>(HEIGHT - 1 - y) / (HEIGHT - 1));
+            int bin = std::min(static_cast<int>(hz / binHz + 0.5), tk::SpectrumAnalyzer::BINS - 1);
+            double level = std::clamp((Db(bins[bin]) + 80.0) / 80.0, 0.0, 1.0);
+            unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 3];
+            p[0] = static_cast<unsigned char>(255 * std::min(1.0, level * 1.6));
+            p[1] = static_cast<unsigned char>(255 * std::clamp(level * 1.6 - 0.5, 0.0, 1.0));
+            p[2] = static_cast<unsigned char>(255 * std::clamp(level * 2.0 - 1.2, 0.0, 1.0) + 60 * (1 - level));
+        }
+    }
+    if (!stbi_write_png(path.c_str(), width, HEIGHT, 3, pixels.data(), width * 3))
+        std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s AUDIO_DIRECTORY\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s AUDIO_DIRECTORY [SPECTROGRAM_DIRECTORY]\n", argv[0]);
         return 2;
     }
     std::vector<std::filesystem::path> files;
@@ -98,6 +132,8 @@ int main(int argc, char** argv)
             continue;
         }
         Report(clip);
+        if (argc == 3)
+            DrawSpectrogram(clip, std::string(argv[2]) + "/" + clip.name() + ".png");
     }
     return status;
 }

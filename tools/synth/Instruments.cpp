@@ -93,32 +93,38 @@ void Kick(Track& track, double start, double amp)
     }
 }
 
+namespace {
+
+// Noise tilted towards the highs (x[n] - tilt * x[n-1]) that dies away with
+// time constant `decay`; tilt 1 keeps only the hiss.
+void NoiseBurst(Track& track, int64_t first, double seconds, double amp, double tilt, double decay, Noise& noise)
+{
+    double previous = 0;
+    for (int64_t i = 0; i < SampleAt(seconds); ++i) {
+        double t = static_cast<double>(i) / RATE;
+        double n = noise.Next();
+        double tilted = n - tilt * previous;
+        previous = n;
+        track.Add(first + i, amp * std::min(t / 0.001, 1.0) * tilted * std::exp(-t / decay));
+    }
+}
+
+} // namespace
+
 void Snare(Track& track, double start, double amp, Noise& noise)
 {
     const int64_t first = SampleAt(start);
-    double previous = 0;
+    NoiseBurst(track, first, 0.25, amp * 0.55, 0.6, 0.05, noise);
     for (int64_t i = 0; i < SampleAt(0.25); ++i) {
         double t = static_cast<double>(i) / RATE;
-        double n = noise.Next();
-        double bright = n - 0.6 * previous; // tilt towards the highs
-        previous = n;
-        double rattle = bright * std::exp(-t / 0.05);
         double body = 0.6 * std::sin(TWO_PI * 185.0 * t) * std::exp(-t / 0.035);
-        track.Add(first + i, amp * std::min(t / 0.001, 1.0) * (0.55 * rattle + body));
+        track.Add(first + i, amp * std::min(t / 0.001, 1.0) * body);
     }
 }
 
 void HiHat(Track& track, double start, double amp, Noise& noise)
 {
-    const int64_t first = SampleAt(start);
-    double previous = 0;
-    for (int64_t i = 0; i < SampleAt(0.08); ++i) {
-        double t = static_cast<double>(i) / RATE;
-        double n = noise.Next();
-        double high = n - previous; // a first difference keeps only the hiss
-        previous = n;
-        track.Add(first + i, amp * 0.5 * high * std::exp(-t / 0.014));
-    }
+    NoiseBurst(track, SampleAt(start), 0.08, amp * 0.5, 1.0, 0.014, noise);
 }
 
 } // namespace synth

@@ -3,12 +3,49 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
 #include "platform/audio/AudioFormat.h"
 
 namespace tk {
+
+namespace {
+
+// ALSA prints its own complaints to stderr when there is no sound card;
+// SDL hands us the reason anyway, so they are held back while the device
+// opens and the player sees one warning.
+class QuietStderr {
+public:
+    QuietStderr()
+    {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0)
+            dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            close(null);
+    }
+    ~QuietStderr()
+    {
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+} // namespace
 
 struct AudioDevice::State {
     SDL_AudioDeviceID device = 0;
@@ -28,23 +65,30 @@ bool AudioDevice::OpenSystemDevice()
     State& s = *state_;
     if (s.device)
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "warning: no audio device (%s); playing silently\n", SDL_GetError());
-        return false;
+    std::string failure;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            failure = SDL_GetError();
+        } else {
+            s.subsystemUp = true;
+            SDL_AudioSpec want {};
+            want.freq = AUDIO_SAMPLE_RATE;
+            want.format = AUDIO_F32SYS;
+            want.channels = AUDIO_CHANNELS;
+            want.samples = 1024;
+            SDL_AudioSpec have {};
+            // No changes allowed: SDL converts to whatever the hardware wants.
+            s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (!s.device) {
+                failure = SDL_GetError();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                s.subsystemUp = false;
+            }
+        }
     }
-    s.subsystemUp = true;
-    SDL_AudioSpec want {};
-    want.freq = AUDIO_SAMPLE_RATE;
-    want.format = AUDIO_F32SYS;
-    want.channels = AUDIO_CHANNELS;
-    want.samples = 1024;
-    SDL_AudioSpec have {};
-    // No changes allowed: SDL converts to whatever the hardware wants.
-    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!s.device) {
-        std::fprintf(stderr, "warning: no audio device (%s); playing silently\n", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        s.subsystemUp = false;
+        std::fprintf(stderr, "warning: no audio device (%s); playing silently\n", failure.c_str());
         return false;
     }
     SDL_PauseAudioDevice(s.device, 0);

@@ -31,19 +31,12 @@ const std::vector<AudioSource*>& AudioSource::Enabled() { return enabledSources(
 
 void AudioSource::OnEnable() { enabledSources().push_back(this); }
 
+// Removal runs this too, so the mixer never sees a removed source.
 void AudioSource::OnDisable()
 {
     auto& sources = enabledSources();
     sources.erase(std::remove(sources.begin(), sources.end(), this), sources.end());
     Stop();
-}
-
-void AudioSource::OnDestroy()
-{
-    // Removal runs OnDisable first; this covers a source destroyed while its
-    // engine tears down without the disable step.
-    auto& sources = enabledSources();
-    sources.erase(std::remove(sources.begin(), sources.end(), this), sources.end());
 }
 
 void AudioSource::Play()
@@ -73,7 +66,7 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale)
 
 bool AudioSource::IsPlaying() const { return !paused_ && (mainPlaying_ || !oneShots_.empty()); }
 
-float AudioSource::Time() const
+float AudioSource::PlaybackTime() const
 {
     return mainPlaying_ ? static_cast<float>(main_.position()) / AUDIO_SAMPLE_RATE : 0.0f;
 }

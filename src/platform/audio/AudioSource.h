@@ -41,7 +41,7 @@ public:
     bool IsPlaying() const;
     bool IsPaused() const { return paused_; }
     // Seconds into the clip (within the current loop); 0 when stopped.
-    float Time() const;
+    float PlaybackTime() const;
     // The one-shot copies now sounding, oldest first.
     const std::vector<Voice>& oneShots() const { return oneShots_; }
 
@@ -52,7 +52,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     Voice main_;

@@ -30,8 +30,9 @@ void Mixer::Limit(std::span<float> out)
         float peak = std::max(std::fabs(out[i]), std::fabs(out[i + 1]));
         if (peak * gain_ > LIMIT)
             gain_ = LIMIT / peak;
-        out[i] *= gain_;
-        out[i + 1] *= gain_;
+        // The clamp only catches the last bit of rounding in LIMIT / peak.
+        out[i] = std::clamp(out[i] * gain_, -LIMIT, LIMIT);
+        out[i + 1] = std::clamp(out[i + 1] * gain_, -LIMIT, LIMIT);
     }
 }
 
