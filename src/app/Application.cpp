@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 
+#include "app/OffscreenLoop.h"
+#include "app/WindowedLoop.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Random.h"
@@ -47,6 +49,14 @@ int RunApplication(const LaunchOptions& options)
         return EXIT_BROKEN_INSTALLATION;
     }
 
+    // Drawing needs both fonts; without them the installation is broken.
+    FontFiles fonts;
+    if (!options.headless)
+        if (std::string missing = fonts.Locate(); !missing.empty()) {
+            std::fprintf(stderr, "%s\n", missing.c_str());
+            return EXIT_BROKEN_INSTALLATION;
+        }
+
     Preferences::Open(options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir);
     Random::InitState(options.seedGiven ? options.seed : static_cast<uint64_t>(std::time(nullptr)));
 
@@ -83,14 +93,22 @@ int RunApplication(const LaunchOptions& options)
     });
     engine.LoadSceneNow(first);
 
-    for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-        engine.RunFixedFrame();
-        if (engine.quitRequested())
-            break;
+    int status = EXIT_OK;
+    if (options.offscreen) {
+        status = RunOffscreenLoop(engine, options, fonts);
+    } else if (!options.headless) {
+        // FIXME: hand the events to the input layer's SDL source once it lands.
+        status = RunWindowedLoop(engine, options, fonts, nullptr);
+    } else {
+        for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+            engine.RunFixedFrame();
+            if (engine.quitRequested())
+                break;
+        }
     }
 
     Preferences::Flush();
-    return EXIT_OK;
+    return status;
 }
 
 } // namespace tk::app
