@@ -6,7 +6,9 @@
 #include <map>
 
 #include "app/AutoplayPlayer.h"
+#include "app/OffscreenLoop.h"
 #include "app/RunReport.h"
+#include "app/WindowedLoop.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/CurlTransport.h"
@@ -16,6 +18,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/input/SdlInputSource.h"
 #include "platform/os/DataDirectory.h"
 #include "platform/os/Toasts.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -59,6 +62,14 @@ int RunApplication(const LaunchOptions& options)
         return EXIT_BROKEN_INSTALLATION;
     }
 
+    // Drawing needs both fonts; without them the installation is broken.
+    FontFiles fonts;
+    if (!options.headless)
+        if (std::string missing = fonts.Locate(); !missing.empty()) {
+            std::fprintf(stderr, "%s\n", missing.c_str());
+            return EXIT_BROKEN_INSTALLATION;
+        }
+
     Preferences::Open(options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir);
     Random::InitState(options.seedGiven ? options.seed : static_cast<uint64_t>(std::time(nullptr)));
 
@@ -66,6 +77,7 @@ int RunApplication(const LaunchOptions& options)
     // component that uses them; they run in the order they are added.
     InputSystem input;
     ScriptedInput scripted(input);
+    SdlInputSource sdlInput(input);
     BackendClient backend(std::make_unique<CurlTransport>(), BackendSettings { options.backend, DEFAULT_TITLE_ID });
     PhysicsWorld physics;
     AudioSystem audio(options.headless ? AudioSystem::Output::Null : AudioSystem::Output::Device);
@@ -118,17 +130,21 @@ int RunApplication(const LaunchOptions& options)
     std::unique_ptr<RunReport> report;
     if (options.benchmark || !options.report.empty())
         report = std::make_unique<RunReport>(options.seed);
-
-    for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-        engine.RunFixedFrame();
+    FrameDone afterFrame = [&] {
         if (report)
             report->SampleFrame(engine);
-        if (engine.quitRequested())
-            break;
+    };
+
+    int status = EXIT_OK;
+    if (options.offscreen) {
+        status = RunOffscreenLoop(engine, options, fonts, afterFrame);
+    } else if (!options.headless) {
+        status = RunWindowedLoop(engine, options, fonts, [&](const SDL_Event& event) { sdlInput.Handle(event); }, afterFrame);
+    } else {
+        RunHeadlessLoop(engine, options, afterFrame);
     }
 
     Preferences::Flush();
-    int status = EXIT_OK;
     if (report) {
         if (options.benchmark)
             report->PrintSummary();

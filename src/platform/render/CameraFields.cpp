@@ -1,7 +1,17 @@
-// The camera's settable fields for scene files.
+// The camera's fields as scene files set them. The camera itself is plain
+// data in core; only the renderer gives its fields meaning.
 
 #include "platform/core/Camera.h"
 #include "platform/scene/ComponentRegistry.h"
+
+namespace tk::scene {
+template<>
+struct EnumNames<CameraClearFlags> {
+    static constexpr std::pair<const char*, int> values[] = {
+        { "Skybox", 1 }, { "SolidColor", 2 }, { "Depth", 3 }, { "Nothing", 4 },
+    };
+};
+} // namespace tk::scene
 
 namespace tk {
 
@@ -13,6 +23,7 @@ TK_COMPONENT(Camera)
     type.Field("nearClipPlane", &Camera::nearClipPlane);
     type.Field("farClipPlane", &Camera::farClipPlane);
     type.Field("depth", &Camera::depth);
+    type.Field("clearFlags", &Camera::clearFlags);
     type.Field("backgroundColor", &Camera::backgroundColor);
     type.Field("cullingMask", &Camera::cullingMask);
 }

@@ -239,7 +239,7 @@ struct Renderer::State {
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glFrontFace(GL_CW);
+        glFrontFace(GL_CCW);
         for (int k = 0; k < PRIMITIVE_MESH_COUNT; ++k) {
             auto& batch = batches[k];
             if (batch.empty())

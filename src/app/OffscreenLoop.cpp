@@ -1,0 +1,34 @@
+#include "app/OffscreenLoop.h"
+
+#include <cstdio>
+
+#include "platform/core/Engine.h"
+#include "platform/render/OffscreenContext.h"
+#include "platform/render/RenderSystem.h"
+
+namespace tk::app {
+
+int RunOffscreenLoop(Engine& engine, const LaunchOptions& options, const FontFiles& fonts, const FrameDone& afterFrame)
+{
+    std::string error;
+    auto context = OffscreenContext::Create(error);
+    if (!context) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    int status = 0;
+    {
+        RenderSystem render(fonts, DEFAULT_SCREEN_WIDTH, DEFAULT_SCREEN_HEIGHT);
+        engine.AddSystem(render);
+        RunHeadlessLoop(engine, options, afterFrame);
+        if (!options.screenshot.empty())
+            if (std::string failed = render.SaveScreenshot(options.screenshot); !failed.empty()) {
+                std::fprintf(stderr, "%s\n", failed.c_str());
+                status = 1;
+            }
+        engine.RemoveSystem(render);
+    }
+    return status;
+}
+
+} // namespace tk::app

@@ -1,0 +1,33 @@
+#pragma once
+// Where a UI element sits inside its parent's rectangle: anchors (fractions
+// of the parent), a pivot (fraction of itself), a size added to the anchored
+// span, and an offset of the pivot from the anchors. Units are the canvas's
+// reference pixels; y grows upwards.
+
+#include "platform/core/Component.h"
+#include "platform/math/MathTypes.h"
+
+namespace tk {
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0; // lower left corner and size
+    Vec2 min() const { return { x, y }; }
+    Vec2 max() const { return { x + width, y + height }; }
+    Vec2 size() const { return { width, height }; }
+    Vec2 center() const { return { x + width / 2, y + height / 2 }; }
+    bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+};
+
+class RectTransform : public Component {
+public:
+    Vec2 anchorMin { 0.5f, 0.5f };
+    Vec2 anchorMax { 0.5f, 0.5f };
+    Vec2 pivot { 0.5f, 0.5f };
+    Vec2 sizeDelta { 100, 100 };
+    Vec2 anchoredPosition { 0, 0 };
+
+    // This element's rectangle inside `parent`.
+    Rect Place(const Rect& parent) const;
+};
+
+} // namespace tk

@@ -1,0 +1,340 @@
+#include "platform/ui/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiShapes.glsl.h"
+#include "platform/ui/Utf8.h"
+
+namespace tk {
+
+namespace {
+
+struct Vertex {
+    Vec2 position;
+    Vec2 uv;
+    Color color;
+    Vec4 shape; // kind (0 glyph, 1 rounded rect, 2 + icon), half width, half height, radius
+};
+
+struct Line {
+    size_t begin, end;
+    float width;
+};
+
+int AnchorColumn(TextAnchor a) { return static_cast<int>(a) % 3; } // 0 left, 1 centre, 2 right
+int AnchorRow(TextAnchor a) { return static_cast<int>(a) / 3; }    // 0 upper, 1 middle, 2 lower
+
+} // namespace
+
+struct UiRenderer::State {
+    GlyphAtlas atlas;
+    GlProgram program { ui_shaders::VERTEX, ui_shaders::FRAGMENT };
+    GLuint vao = 0, vbo = 0;
+    GLsizeiptr capacity = 0;
+    std::vector<Vertex> vertices;
+    std::u32string codepoints;
+    std::vector<Line> lines;
+    std::vector<Canvas*> canvasOrder;
+    int targetWidth = 0, targetHeight = 0;
+
+    explicit State(const FontFiles& fonts) : atlas(fonts)
+    {
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        auto attribute = [](GLuint index, GLint size, size_t offset) {
+            glEnableVertexAttribArray(index);
+            glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offset));
+        };
+        attribute(0, 2, offsetof(Vertex, position));
+        attribute(1, 2, offsetof(Vertex, uv));
+        attribute(2, 4, offsetof(Vertex, color));
+        attribute(3, 4, offsetof(Vertex, shape));
+        glBindVertexArray(0);
+    }
+    ~State()
+    {
+        glDeleteBuffers(1, &vbo);
+        glDeleteVertexArrays(1, &vao);
+    }
+
+    // Two triangles over (x0, y0)-(x1, y1) with uv corners (u0, v0)-(u1, v1).
+    void Quad(Vec2 low, Vec2 high, Vec2 uvLow, Vec2 uvHigh, Color color, Vec4 shape)
+    {
+        Vertex a { low, uvLow, color, shape }, b { { high.x, low.y }, { uvHigh.x, uvLow.y }, color, shape },
+            c { high, uvHigh, color, shape }, d { { low.x, high.y }, { uvLow.x, uvHigh.y }, color, shape };
+        vertices.insert(vertices.end(), { a, b, c, a, c, d });
+    }
+
+    static int PixelSize(const TextStyle& style, float scale)
+    {
+        return std::max(1, static_cast<int>(std::lround(style.fontSize * scale)));
+    }
+
+    // Splits `codepoints` into lines no wider than `wrapWidth` (breaking at
+    // the last space, or anywhere in a word longer than a line).
+    void Layout(FontFace face, int size, float wrapWidth)
+    {
+        lines.clear();
+        size_t begin = 0, lastSpace = SIZE_MAX;
+        float pen = 0, widthAtSpace = 0;
+        for (size_t i = 0; i < codepoints.size(); ++i) {
+            char32_t cp = codepoints[i];
+            if (cp == U'\n') {
+                lines.push_back({ begin, i, pen });
+                begin = i + 1;
+                pen = 0;
+                lastSpace = SIZE_MAX;
+                continue;
+            }
+            float advance = atlas.Get(face, size, cp).advance;
+            if (i > begin)
+                advance += atlas.Kerning(face, size, codepoints[i - 1], cp);
+            if (cp == U' ') {
+                lastSpace = i;
+                widthAtSpace = pen;
+            } else if (pen + advance > wrapWidth && i > begin) {
+                if (lastSpace != SIZE_MAX) {
+                    lines.push_back({ begin, lastSpace, widthAtSpace });
+                    begin = lastSpace + 1;
+                    pen = Advance(face, size, begin, i);
+                } else {
+                    lines.push_back({ begin, i, pen });
+                    begin = i;
+                    pen = 0;
+                }
+                lastSpace = SIZE_MAX;
+            }
+            pen += advance;
+        }
+        lines.push_back({ begin, codepoints.size(), pen });
+    }
+
+    float Advance(FontFace face, int size, size_t begin, size_t end)
+    {
+        float pen = 0;
+        for (size_t i = begin; i < end; ++i)
+            pen += atlas.Get(face, size, codepoints[i]).advance
+                + (i > begin ? atlas.Kerning(face, size, codepoints[i - 1], codepoints[i]) : 0);
+        return pen;
+    }
+
+    void EmitGlyphs(const TextStyle& style, int size, const Rect& rect, Vec2 offset, Color color)
+    {
+        auto metrics = atlas.Metrics(style.font, size);
+        float lineStep = metrics.lineHeight * style.lineSpacing;
+        float blockHeight = metrics.ascender - metrics.descender + lineStep * static_cast<float>(lines.size() - 1);
+        int row = AnchorRow(style.alignment), column = AnchorColumn(style.alignment);
+        float top = row == 0 ? rect.y + rect.height
+            : row == 1       ? rect.y + rect.height / 2 + blockHeight / 2
+                             : rect.y + blockHeight;
+        float baseline = std::round(top - metrics.ascender);
+        for (const Line& line : lines) {
+            float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - line.width) / 2 : rect.x + rect.width - line.width;
+            x = std::round(x);
+            for (size_t i = line.begin; i < line.end; ++i) {
+                if (i > line.begin)
+                    x += atlas.Kerning(style.font, size, codepoints[i - 1], codepoints[i]);
+                const GlyphAtlas::Glyph& g = atlas.Get(style.font, size, codepoints[i]);
+                if (g.width > 0) {
+                    Vec2 low { x + g.left + offset.x, baseline + g.top - g.height + offset.y };
+                    Vec2 high { low.x + g.width, low.y + g.height };
+                    Quad(low, high, { g.u0, g.v1 }, { g.u1, g.v0 }, color, Vec4(0));
+                }
+                x += g.advance;
+            }
+            baseline -= lineStep;
+        }
+    }
+
+    void DrawNode(Transform& node, Rect parent, float scale)
+    {
+        SceneObject& object = node.sceneObject();
+        if (!object.activeInHierarchy())
+            return;
+        Rect rect = parent;
+        Vec2 pivot { 0.5f, 0.5f };
+        if (auto* placement = object.GetComponent<RectTransform>()) {
+            rect = placement->Place(parent);
+            pivot = placement->pivot;
+        }
+        // The object's scale shrinks or grows the element about its pivot
+        // (animators tween it).
+        Vec2 s { node.localScale().x, node.localScale().y };
+        Vec2 at = rect.min() + rect.size() * pivot;
+        Vec2 low = at + (rect.min() - at) * s;
+        rect = { low.x, low.y, rect.width * s.x, rect.height * s.y };
+
+        Rect pixels { rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale };
+        for (auto& component : object.components()) {
+            if (!component->isActiveAndEnabled())
+                continue;
+            if (auto* image = dynamic_cast<Image*>(component.get()))
+                DrawImage(*image, pixels, scale * std::min(s.x, s.y));
+            else if (auto* text = dynamic_cast<Text*>(component.get()))
+                DrawTextNow(text->text, *text, pixels, scale * s.y);
+        }
+        for (Transform* child : node.children())
+            DrawNode(*child, rect, scale);
+    }
+
+    void DrawImage(const Image& image, const Rect& pixels, float scale);
+    void DrawTextNow(std::string_view text, const TextStyle& style, const Rect& pixels, float scale);
+};
+
+void UiRenderer::State::DrawImage(const Image& image, const Rect& pixels, float scale)
+{
+    Vec2 half = pixels.size() / 2.0f;
+    switch (image.shape) {
+    case ImageShape::Rectangle:
+        Quad(pixels.min(), pixels.max(), -half, half, image.color, { 1, half.x, half.y, 0 });
+        break;
+    case ImageShape::RoundedRect:
+        Quad(pixels.min(), pixels.max(), -half, half, image.color, { 1, half.x, half.y, image.radius * scale });
+        break;
+    case ImageShape::Circle: {
+        float r = std::min(half.x, half.y);
+        Vec2 c = pixels.center();
+        Quad(c - r, c + r, Vec2(-r), Vec2(r), image.color, { 1, r, r, r });
+        break;
+    }
+    case ImageShape::Icon:
+        if (int index = Image::IconIndex(image.icon); index >= 0) {
+            float r = std::min(half.x, half.y);
+            Vec2 c = pixels.center();
+            Quad(c - r, c + r, Vec2(-r), Vec2(r), image.color, { 2.0f + index, r, r, 0 });
+        }
+        break;
+    }
+}
+
+void UiRenderer::State::DrawTextNow(std::string_view text, const TextStyle& style, const Rect& pixels, float scale)
+{
+    if (text.empty())
+        return;
+    DecodeUtf8(text, codepoints);
+    int size = PixelSize(style, scale);
+    Layout(style.font, size, pixels.width);
+    if (style.shadowOffset != Vec2(0) && style.shadowColor.a > 0)
+        EmitGlyphs(style, size, pixels, style.shadowOffset * scale, style.shadowColor);
+    if (style.outlineWidth > 0 && style.outlineColor.a > 0) {
+        // Eight offset copies under the text make an outline of that width.
+        float w = std::max(1.0f, style.outlineWidth * scale);
+        for (int k = 0; k < 8; ++k) {
+            float a = 3.14159265f / 4 * k;
+            EmitGlyphs(style, size, pixels, { std::cos(a) * w, std::sin(a) * w }, style.outlineColor);
+        }
+    }
+    EmitGlyphs(style, size, pixels, { 0, 0 }, style.color);
+}
+
+UiRenderer::UiRenderer(const FontFiles& fonts) : state_(std::make_unique<State>(fonts)) { }
+UiRenderer::~UiRenderer() = default;
+
+GlyphAtlas& UiRenderer::atlas() { return state_->atlas; }
+
+void UiRenderer::Begin(RenderTexture& target)
+{
+    target.BindForDrawing();
+    state_->targetWidth = target.width();
+    state_->targetHeight = target.height();
+    state_->vertices.clear();
+}
+
+void UiRenderer::End()
+{
+    State& s = *state_;
+    if (s.vertices.empty())
+        return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    s.program.Use();
+    glUniform2f(s.program.Uniform("uTargetSize"), static_cast<float>(s.targetWidth), static_cast<float>(s.targetHeight));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, s.atlas.Texture());
+    glUniform1i(s.program.Uniform("uAtlas"), 0);
+    glBindVertexArray(s.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+    auto bytes = static_cast<GLsizeiptr>(s.vertices.size() * sizeof(Vertex));
+    if (bytes > s.capacity) {
+        s.capacity = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, s.capacity, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, s.vertices.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(s.vertices.size()));
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    s.vertices.clear();
+}
+
+void UiRenderer::FillRect(const Rect& rect, Color color, float radius)
+{
+    Vec2 half = rect.size() / 2.0f;
+    state_->Quad(rect.min(), rect.max(), -half, half, color, { 1, half.x, half.y, radius });
+}
+
+void UiRenderer::DrawIcon(const Rect& rect, Color color, int iconIndex)
+{
+    float r = std::min(rect.width, rect.height) / 2;
+    Vec2 c = rect.center();
+    state_->Quad(c - r, c + r, Vec2(-r), Vec2(r), color, { 2.0f + iconIndex, r, r, 0 });
+}
+
+void UiRenderer::DrawText(std::string_view text, const TextStyle& style, const Rect& rect, float scale)
+{
+    state_->DrawTextNow(text, style, rect, scale);
+}
+
+Vec2 UiRenderer::MeasureText(std::string_view text, const TextStyle& style, float scale, float wrapWidth)
+{
+    State& s = *state_;
+    DecodeUtf8(text, s.codepoints);
+    int size = State::PixelSize(style, scale);
+    s.Layout(style.font, size, wrapWidth);
+    float width = 0;
+    for (auto& line : s.lines)
+        width = std::max(width, line.width);
+    auto metrics = s.atlas.Metrics(style.font, size);
+    float height = metrics.ascender - metrics.descender
+        + metrics.lineHeight * style.lineSpacing * static_cast<float>(s.lines.size() - 1);
+    return { width, height };
+}
+
+void UiRenderer::DrawCanvases(RenderTexture& target)
+{
+    State& s = *state_;
+    s.canvasOrder.assign(Canvas::enabledCanvases().begin(), Canvas::enabledCanvases().end());
+    std::stable_sort(s.canvasOrder.begin(), s.canvasOrder.end(),
+        [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    Begin(target);
+    for (Canvas* canvas : s.canvasOrder)
+        DrawCanvas(*canvas, target.width(), target.height());
+    End();
+}
+
+void UiRenderer::DrawCanvas(Canvas& canvas, int width, int height)
+{
+    if (!canvas.isActiveAndEnabled())
+        return;
+    Rect area = canvas.CanvasRect(width, height);
+    float scale = canvas.ScaleFactor(width, height);
+    // The canvas object itself covers the screen; its own RectTransform, if
+    // any, is ignored.
+    for (Transform* child : canvas.transform().children())
+        state_->DrawNode(*child, area, scale);
+}
+
+} // namespace tk
