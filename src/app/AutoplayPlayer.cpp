@@ -8,7 +8,9 @@
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Time.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "track/BrokenPlane.h"
 
 namespace tk::app {
 
@@ -119,6 +121,9 @@ bool AutoplayPlayer::LaneClear(float x, float y, float fromZ, float toZ) const
     for (float z = fromZ; z <= toZ; z += SAMPLE_STEP) {
         Vec3 above { x, GROUND_PROBE_TOP, z };
         if (!Physics::Raycast(above, { 0, -1, 0 }, GROUND_PROBE_LENGTH, &hit, ground, QueryTriggers::Ignore))
+            return false;
+        // A plane that breaks under the runner is no ground to stay on.
+        if (hit.collider && hit.collider->sceneObject().GetComponentInParent<game::BrokenPlane>())
             return false;
     }
     Vec3 start { x, y, fromZ };
