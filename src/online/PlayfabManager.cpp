@@ -103,4 +103,42 @@ void PlayfabManager::UpdateGold(int amount, std::function<void()> onSuccess, std
         });
 }
 
+void PlayfabManager::GetUserInventory()
+{
+    Ref<PlayfabManager> self = this;
+    Backend().Call(
+        "GetUserInventory", json::object(),
+        [self](const json& data) {
+            if (!self)
+                return;
+            // Every item instance and the "GD" balance must be well formed;
+            // a reply that is not leaves the inventory and the wallet alone.
+            auto items = data.find("Inventory");
+            auto currencies = data.find("VirtualCurrency");
+            if (items == data.end() || !items->is_array() || currencies == data.end() || !currencies->is_object()) {
+                ToastManager::Instance->Show(INVENTORY_ERROR_MESSAGE);
+                return;
+            }
+            std::vector<std::string> inventory;
+            for (const json& item : *items) {
+                auto id = item.find("ItemId");
+                if (id == item.end() || !id->is_string()) {
+                    ToastManager::Instance->Show(INVENTORY_ERROR_MESSAGE);
+                    return;
+                }
+                inventory.push_back(id->get<std::string>());
+            }
+            auto balance = currencies->find(CURRENCY);
+            if (balance == currencies->end() || !balance->is_number_integer()) {
+                ToastManager::Instance->Show(INVENTORY_ERROR_MESSAGE);
+                return;
+            }
+            self->userInventory_ = std::move(inventory);
+            CoinManager::Instance->SetCoins(balance->get<int>());
+            if (InventoryUpdated.HasHandlers())
+                InventoryUpdated.Raise();
+        },
+        [](const BackendError&) { ToastManager::Instance->Show(INVENTORY_ERROR_MESSAGE); });
+}
+
 } // namespace tk::game

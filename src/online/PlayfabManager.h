@@ -30,6 +30,7 @@ public:
     // The statistic the scores go to, and the coins' virtual currency.
     static constexpr const char* STATISTIC_NAME = "rank";
     static constexpr const char* CURRENCY = "GD";
+    static constexpr const char* INVENTORY_ERROR_MESSAGE = "아이템 정보를 불러오는데 실패했습니다";
 
     // Busy flag shared by the leaderboard pages, purchases and coin updates.
     bool IsLoading = false;
@@ -46,6 +47,9 @@ public:
     void ReportScore(int score);
     // Adds `amount` coins to the backend balance (removes them if negative).
     void UpdateGold(int amount, std::function<void()> onSuccess, std::function<void()> onFailed);
+    // Loads the inventory and the coin balance.
+    // FIXME: called by the sign-in flow once it exists; public until then.
+    void GetUserInventory();
 
     void OnCreate() override;
 
