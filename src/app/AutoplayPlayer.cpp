@@ -104,12 +104,23 @@ void AutoplayPlayer::PlayRun()
     // the runner straight back when it lands.
     if (std::abs(p.x - here) > LANE_TOLERANCE || p.y > RUNNING_HEIGHT)
         return;
-    if (LaneClear(here, p.y, p.z, p.z + LOOK_AHEAD))
+    bool stay = LaneClear(here, p.y, p.z, p.z + LOOK_AHEAD);
+    if (stay && !CoinAhead(there, p.z))
         return;
     if (!LaneClear(there, p.y, p.z + LANDING_FROM, p.z + LANDING_TO))
         return;
     directionAtPress_ = runner->lastDirection;
     Hold(true);
+}
+
+bool AutoplayPlayer::CoinAhead(float x, float z) const
+{
+    LayerMask coins = ProjectSettings::Get().GetMask({ "Coin" });
+    RaycastHit hit;
+    // Coins float at y = 10 over the lane's line; a hop now lands beside the
+    // ones a hop's length ahead.
+    Vec3 start { x, COIN_HEIGHT, z + LANDING_FROM };
+    return Physics::Raycast(start, { 0, 0, 1 }, LANDING_TO - LANDING_FROM, &hit, coins, QueryTriggers::Collide);
 }
 
 bool AutoplayPlayer::LaneClear(float x, float y, float fromZ, float toZ) const

@@ -1,8 +1,9 @@
 #pragma once
 // AutoplayPlayer: the built-in player. It plays only through the input layer
 // (a scripted pointer), looking ahead with physics casts: it holds to change
-// lanes when its lane ends or is blocked ahead and the other lane is clear,
-// releases as soon as the hop is accepted, and replays after each game over.
+// lanes when its lane ends or is blocked ahead (or a coin waits on the other
+// lane) and the other lane is clear, releases as soon as the hop is accepted,
+// and replays after each game over.
 
 #include "flow/GameState.h"
 #include "platform/core/Component.h"
@@ -31,6 +32,7 @@ public:
     // hopping.
     static constexpr float LANE_TOLERANCE = 0.5f;
     static constexpr float RUNNING_HEIGHT = 10;
+    static constexpr float COIN_HEIGHT = 10;
 
     explicit AutoplayPlayer(ScriptedInput& input) : input_(input) { }
 
@@ -43,6 +45,8 @@ private:
     // Whether the lane at `x` has ground all along [fromZ, toZ] and nothing
     // blocking it at the runner's height.
     bool LaneClear(float x, float y, float fromZ, float toZ) const;
+    // Whether a coin waits on the lane at `x` where a hop from `z` lands.
+    bool CoinAhead(float x, float z) const;
 
     ScriptedInput& input_;
     game::GameState lastState_ = game::GameState::Prepare;
