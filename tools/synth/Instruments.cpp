@@ -41,10 +41,10 @@ const Timbre& Brass()
     return t;
 }
 
-const Timbre& Flute()
+const Timbre& Pad()
 {
     static const double w[] = { 1.0, 0.12, 0.04 };
-    static const Timbre t { w, 3, 0.02, 2.0, 0.1, 5.0, 0.006 };
+    static const Timbre t { w, 3, 0.18, 3.0, 0.3, 4.0, 0.003 };
     return t;
 }
 
