@@ -77,7 +77,7 @@ TEST_F(SoundScene, TheSoundCheckSceneLoadsAndPlaysItsEffects)
     scene::TemplateLibrary::BuildScene(*desc);
     ASSERT_TRUE(SoundManager::Instance);
     testing::internal::CaptureStdout();
-    Frames(30 * 3);
+    Frames(30 * 4); // the coin comes second, 1.5 s after the first effect
     std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_NE(printed.find("sound check: coin"), std::string::npos) << printed;
 }
