@@ -87,7 +87,7 @@ Track MakeGameOver()
 // A bright rising arpeggio of bells with a sparkle on top.
 Track MakeRewarded()
 {
-    Track track(1.5, false);
+    Track track(1.95, false);
     const int notes[] = { 72, 76, 79, 84 };
     for (int i = 0; i < 4; ++i)
         Bell(track, 0.085 * i, Midi(notes[i]), 0.7, 0.28);
@@ -113,7 +113,7 @@ Track MakeUnlock()
 // Two bell strokes a fifth apart.
 Track MakeScore()
 {
-    Track track(0.95, false);
+    Track track(1.35, false);
     Bell(track, 0.0, Midi(81), 0.8, 0.16);
     Bell(track, 0.11, Midi(88), 1.0, 0.2);
     return Finish(track);
