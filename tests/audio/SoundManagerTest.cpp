@@ -37,6 +37,16 @@ protected:
         return manager;
     }
 
+    // A manager past its first frame, with the music switched off so that
+    // only effects reach the mix.
+    SoundManager& StartedWithMusicOff(bool withSpecialSource = true)
+    {
+        Preferences::SetInt(SoundManager::MUSIC_PREF_KEY, SoundManager::MUSIC_OFF);
+        SoundManager& manager = MakeManager(withSpecialSource);
+        Frames(1);
+        return manager;
+    }
+
     std::vector<float> OneShotVolumes(const AudioSource& source) const
     {
         std::vector<float> volumes;
@@ -55,9 +65,7 @@ protected:
 TEST_F(SoundManagerTest, EffectsOffPlayNothingAndCountNothing)
 {
     Preferences::SetInt(SoundManager::SOUND_PREF_KEY, SoundManager::SOUND_OFF);
-    Preferences::SetInt(SoundManager::MUSIC_PREF_KEY, SoundManager::MUSIC_OFF);
-    SoundManager& manager = MakeManager();
-    Frames(1);
+    SoundManager& manager = StartedWithMusicOff();
     manager.PlaySound(manager.coin, false, true, 1);
     manager.PlaySound(manager.coin, true, true, 1);
     Frames(1);
@@ -69,9 +77,7 @@ TEST_F(SoundManagerTest, EffectsOffPlayNothingAndCountNothing)
 
 TEST_F(SoundManagerTest, OverlappingCopiesPlayQuieterUpToTheLimitAndFreeASlotAfterSeventyPercent)
 {
-    Preferences::SetInt(SoundManager::MUSIC_PREF_KEY, SoundManager::MUSIC_OFF);
-    SoundManager& manager = MakeManager();
-    Frames(1);
+    SoundManager& manager = StartedWithMusicOff();
 
     for (int pickup = 0; pickup < 8; ++pickup) {
         manager.PlaySound(manager.coin, false, true, 1);
@@ -100,9 +106,7 @@ TEST_F(SoundManagerTest, OverlappingCopiesPlayQuieterUpToTheLimitAndFreeASlotAft
 
 TEST_F(SoundManagerTest, VolumeFollowsTheFlagsAndTheMaximumScale)
 {
-    Preferences::SetInt(SoundManager::MUSIC_PREF_KEY, SoundManager::MUSIC_OFF);
-    SoundManager& manager = MakeManager();
-    Frames(1);
+    SoundManager& manager = StartedWithMusicOff();
     manager.PlaySound(manager.coin, false, false, 0.5f);
     manager.PlaySound(manager.coin, false, false, 0.5f);
     manager.PlaySound(manager.coin, false, true, 0.6f);
@@ -118,9 +122,7 @@ TEST_F(SoundManagerTest, SpecialEffectsUseTheSpecialSourceOrFallBackToEffects)
     };
     for (const Case& c : { Case { true, true, true }, Case { true, false, false }, Case { false, true, false } }) {
         SCOPED_TRACE(testing::Message() << "special source " << c.withSpecialSource << ", special " << c.isSpecial);
-        Preferences::SetInt(SoundManager::MUSIC_PREF_KEY, SoundManager::MUSIC_OFF);
-        SoundManager& manager = MakeManager(c.withSpecialSource);
-        Frames(1);
+        SoundManager& manager = StartedWithMusicOff(c.withSpecialSource);
         manager.PlaySound(manager.coin, c.isSpecial, true, 1);
         EXPECT_EQ(sfx->oneShots().size(), c.onSpecial ? 0u : 1u);
         if (special) {
@@ -177,9 +179,7 @@ TEST_F(SoundManagerTest, MusicOffAtStartStaysStoppedUntilSwitchedOnThenStartsFro
 
 TEST_F(SoundManagerTest, MusicStateTransitions)
 {
-    Preferences::SetInt(SoundManager::MUSIC_PREF_KEY, SoundManager::MUSIC_OFF);
-    SoundManager& manager = MakeManager();
-    Frames(1);
+    SoundManager& manager = StartedWithMusicOff();
     manager.PauseMusic(); // not playing: nothing happens
     EXPECT_EQ(manager.musicState, PlayingState::Stopped);
     manager.ResumeMusic(); // from Stopped: starts the background music
@@ -197,9 +197,7 @@ TEST_F(SoundManagerTest, MusicStateTransitions)
 
 TEST_F(SoundManagerTest, SwitchingEffectsOffSilencesWhatIsSounding)
 {
-    Preferences::SetInt(SoundManager::MUSIC_PREF_KEY, SoundManager::MUSIC_OFF);
-    SoundManager& manager = MakeManager();
-    Frames(1);
+    SoundManager& manager = StartedWithMusicOff();
     manager.PlaySound(manager.coin, false, true, 1);
     manager.PlaySound(manager.jump, true, true, 1);
     Frames(1);

@@ -68,6 +68,20 @@ TEST_F(SoundScene, TheMusicPlaysOnThroughASceneReload)
     EXPECT_EQ(AudioSource::Enabled().size(), 2u);
 }
 
+TEST_F(SoundScene, TheSoundCheckSceneLoadsAndPlaysItsEffects)
+{
+    scene::TemplateLibrary assets(TK_SOURCE_ASSETS_DIR);
+    std::vector<std::string> errors;
+    const scene::SceneDesc* desc = assets.LoadScene("sound_check", errors);
+    ASSERT_TRUE(desc) << (errors.empty() ? "" : errors[0]);
+    scene::TemplateLibrary::BuildScene(*desc);
+    ASSERT_TRUE(SoundManager::Instance);
+    testing::internal::CaptureStdout();
+    Frames(30 * 4); // the coin comes second, 1.5 s after the first effect
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("sound check: coin"), std::string::npos) << printed;
+}
+
 TEST_F(SoundScene, ClipNamesThatDoNotDecodeAreSceneErrorsWithTheirPlace)
 {
     std::vector<std::string> errors;

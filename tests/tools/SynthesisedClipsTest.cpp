@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "platform/audio/AudioClips.h"
+#include "platform/audio/SpectrumAnalyzer.h"
 
 namespace tk {
 
@@ -50,6 +53,46 @@ TEST(SynthesisedClips, TheMusicLoopPointIsNoLouderAStepThanTheMusicItself)
     double meanStep = sumSteps / static_cast<double>(s.size() - 1);
     double seam = std::fabs(s.front() - s.back());
     EXPECT_LT(seam, 4 * meanStep) << "seam " << seam << ", mean step " << meanStep;
+}
+
+// Mean magnitude spectrum over a clip's whole windows, scaled to unit length.
+std::vector<double> SpectralShape(const AudioClip& clip)
+{
+    SpectrumAnalyzer analyzer;
+    std::array<float, SpectrumAnalyzer::WINDOW> window {};
+    std::array<float, SpectrumAnalyzer::BINS> bins {};
+    std::vector<double> shape(SpectrumAnalyzer::BINS, 0.0);
+    for (int at = 0; at == 0 || at + SpectrumAnalyzer::WINDOW <= clip.frameCount(); at += SpectrumAnalyzer::WINDOW / 2) {
+        for (int i = 0; i < SpectrumAnalyzer::WINDOW; ++i)
+            window[i] = at + i < clip.frameCount() ? clip.Sample(at + i, 0) : 0.0f;
+        analyzer.Analyze(window, bins);
+        for (int k = 0; k < SpectrumAnalyzer::BINS; ++k)
+            shape[k] += bins[k];
+    }
+    double norm = 0;
+    for (double v : shape)
+        norm += v * v;
+    for (double& v : shape)
+        v /= std::sqrt(norm);
+    return shape;
+}
+
+TEST(SynthesisedClips, NoTwoEffectsSoundAlike)
+{
+    const char* names[] = { "button", "coin", "gameOver", "tick", "rewarded", "unlock", "jump", "score" };
+    std::vector<std::vector<double>> shapes;
+    for (const char* name : names) {
+        const AudioClip* clip = AudioClips::Get(name);
+        ASSERT_TRUE(clip) << name;
+        shapes.push_back(SpectralShape(*clip));
+    }
+    for (size_t a = 0; a < shapes.size(); ++a)
+        for (size_t b = a + 1; b < shapes.size(); ++b) {
+            double similarity = 0;
+            for (size_t k = 0; k < shapes[a].size(); ++k)
+                similarity += shapes[a][k] * shapes[b][k];
+            EXPECT_LT(similarity, 0.9) << names[a] << " and " << names[b];
+        }
 }
 
 } // namespace tk

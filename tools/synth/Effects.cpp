@@ -9,17 +9,19 @@ namespace synth {
 
 namespace {
 
-// Effects peak a little under full scale so that a few overlapping copies
-// stay clear of the mixer's limiter.
+// Effects peak under full scale so that a few overlapping copies stay clear
+// of the mixer's limiter. Sustained effects and the ones heard all the time
+// (coin, jump) peak lower, so that every effect sounds about as loud as the
+// others (RMS around -14 to -17 dBFS).
 constexpr double EFFECT_PEAK = 0.8;
 
 // Normalises, and fades the last few milliseconds so no tail ends in a click.
-Track Finish(Track track)
+Track Finish(Track track, double peak = EFFECT_PEAK)
 {
     const size_t fade = RATE / 200;
     for (size_t i = 0; i < fade && i < track.size(); ++i)
         track[track.size() - 1 - i] *= static_cast<double>(i) / fade;
-    track.Normalize(EFFECT_PEAK);
+    track.Normalize(peak);
     return track;
 }
 
@@ -53,7 +55,7 @@ Track MakeCoin()
     static const Timbre chime { w, 5, 0.002, 0.25, 0.05 };
     Note(track, 0.0, Midi(83), 0.07, 0.8, chime);
     Note(track, 0.07, Midi(88), 0.36, 1.0, chime);
-    return Finish(track);
+    return Finish(track, 0.6);
 }
 
 // An upward "boing": a quick rising glide.
@@ -63,7 +65,7 @@ Track MakeJump()
     static const double w[] = { 1.0, 0.3, 0.1 };
     static const Timbre spring { w, 3, 0.004, 0.12, 0.05 };
     Note(track, 0.0, 290.0, 640.0, 0.16, 1.0, spring);
-    return Finish(track);
+    return Finish(track, 0.55);
 }
 
 // Four sinking notes, the last one drooping with a wide vibrato: a playful
@@ -79,13 +81,13 @@ Track MakeGameOver()
     static const Timbre droop { w, 7, 0.01, 1.4, 0.25, 4.5, 0.012 };
     Note(track, 0.84, Midi(64), Midi(63), 0.65, 1.0, droop);
     Note(track, 0.84, Midi(52), Midi(51), 0.65, 0.35, RoundBass());
-    return Finish(track);
+    return Finish(track, 0.45);
 }
 
 // A bright rising arpeggio of bells with a sparkle on top.
 Track MakeRewarded()
 {
-    Track track(1.5, false);
+    Track track(1.95, false);
     const int notes[] = { 72, 76, 79, 84 };
     for (int i = 0; i < 4; ++i)
         Bell(track, 0.085 * i, Midi(notes[i]), 0.7, 0.28);
@@ -111,7 +113,7 @@ Track MakeUnlock()
 // Two bell strokes a fifth apart.
 Track MakeScore()
 {
-    Track track(0.95, false);
+    Track track(1.35, false);
     Bell(track, 0.0, Midi(81), 0.8, 0.16);
     Bell(track, 0.11, Midi(88), 1.0, 0.2);
     return Finish(track);

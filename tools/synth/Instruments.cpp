@@ -41,10 +41,10 @@ const Timbre& Brass()
     return t;
 }
 
-const Timbre& Flute()
+const Timbre& Pad()
 {
     static const double w[] = { 1.0, 0.12, 0.04 };
-    static const Timbre t { w, 3, 0.02, 2.0, 0.1, 5.0, 0.006 };
+    static const Timbre t { w, 3, 0.18, 3.0, 0.3, 4.0, 0.003 };
     return t;
 }
 
@@ -70,12 +70,17 @@ void Note(Track& track, double start, double startHz, double endHz, double durat
 void Bell(Track& track, double start, double hz, double amp, double ring)
 {
     const int64_t first = SampleAt(start);
-    const int64_t count = SampleAt(ring * 4);
+    const double length = ring * 6;
+    const int64_t count = SampleAt(length);
     for (int64_t i = 0; i < count; ++i) {
         double t = static_cast<double>(i) / RATE;
-        double env = std::min(t / 0.002, 1.0) * std::exp(-t / ring);
-        double index = 2.5 * std::exp(-t / (ring * 0.4)); // bright strike, mellow ring
-        double modulator = std::sin(TWO_PI * hz * 1.4 * t);
+        // Fades to nothing over the last third, so the cut-off never clicks.
+        double tail = std::min(1.0, 3.0 * (1.0 - t / length));
+        double env = std::min(t / 0.002, 1.0) * std::exp(-t / ring) * tail;
+        double index = 1.8 * std::exp(-t / (ring * 0.4)); // bright strike, mellow ring
+        // A modulator 3.5 times the pitch puts every partial above the
+        // fundamental: a glassy chime with no growl under it.
+        double modulator = std::sin(TWO_PI * hz * 3.5 * t);
         track.Add(first + i, amp * env * std::sin(TWO_PI * hz * t + index * modulator));
     }
 }

@@ -21,7 +21,7 @@ const Timbre& SoftSquare(); // mellow lead, odd harmonics rolled off
 const Timbre& RoundBass();  // sine with a little body
 const Timbre& Marimba();    // short woody stab
 const Timbre& Brass();      // bright fanfare voice
-const Timbre& Flute();      // near-sine, breathy vibrato
+const Timbre& Pad();        // near-sine that swells in and holds
 
 // Plays a note from `startHz` gliding exponentially to `endHz` over its
 // duration (equal for a steady note).

@@ -93,6 +93,14 @@ void AddStabs(Track& track)
                 Note(track, At(bar, slot), Midi(tone), 0.09, 0.07, Marimba());
 }
 
+// A soft held chord under the second half lifts it without adding notes to follow.
+void AddPad(Track& track)
+{
+    for (int bar = BARS / 2; bar < BARS; ++bar)
+        for (int tone : PROGRESSION[bar].tones)
+            Note(track, At(bar, 0), Midi(tone), BAR * 0.9, 0.06, Pad());
+}
+
 void AddDrums(Track& track)
 {
     Noise noise(0x5eed);
@@ -124,6 +132,7 @@ Track MakeBackground()
     Track mix = WithEcho(melody);
     AddBass(mix);
     AddStabs(mix);
+    AddPad(mix);
     AddDrums(mix);
     mix.Normalize(MUSIC_PEAK);
     return mix;

@@ -51,6 +51,4 @@ const AudioClip* AudioClips::Get(const std::string& name)
     return clip;
 }
 
-void AudioClips::Clear() { library().clips.clear(); }
-
 } // namespace tk

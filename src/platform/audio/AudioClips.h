@@ -19,9 +19,6 @@ public:
     static const AudioClip* Get(const std::string& name, std::string& error);
     // As above, printing the error once per name.
     static const AudioClip* Get(const std::string& name);
-
-    // Forgets every decoded clip. Pointers handed out before become invalid.
-    static void Clear();
 };
 
 } // namespace tk

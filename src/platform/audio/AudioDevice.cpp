@@ -116,7 +116,7 @@ int AudioDevice::FramesWanted(float deltaTime)
     if (s.device) {
         int frameBytes = static_cast<int>(sizeof(float)) * AUDIO_CHANNELS;
         int queued = static_cast<int>(SDL_GetQueuedAudioSize(s.device)) / frameBytes;
-        int target = static_cast<int>(std::ceil(deltaTime * AUDIO_SAMPLE_RATE)) + LEAD_FRAMES;
+        int target = static_cast<int>(std::lround(deltaTime * AUDIO_SAMPLE_RATE)) + LEAD_FRAMES;
         return std::max(0, target - queued);
     }
     s.owedFrames += static_cast<double>(deltaTime) * AUDIO_SAMPLE_RATE;

@@ -5,7 +5,9 @@
 // their sounds, it mixes the samples that frame needs and hands them to the
 // device. With the null output (headless) that is exactly the frame's game
 // time worth of samples, so what the listener hears, and its spectrum, is
-// the same on every run.
+// the same on every run. On the system device the mix runs ahead of the
+// speaker by the queue's lead (under 50 ms plus a frame), so the spectrum
+// shows what is about to be heard.
 
 #include <array>
 #include <span>

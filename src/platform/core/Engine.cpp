@@ -102,8 +102,11 @@ void Engine::ActivateComponent(Component& component)
         return;
     if (!component.created_) {
         component.created_ = true;
+        // OnCreate may remove its own object at once (a duplicate single
+        // instance does), which frees the component and the object.
+        Ref<Component> alive = &component;
         component.OnCreate();
-        if (component.removed_ || !object.activeInHierarchy())
+        if (!alive || component.removed_ || !object.activeInHierarchy())
             return;
     }
     if (component.enabled_ && !component.enableCalled_) {

@@ -166,7 +166,6 @@ TEST(AudioClipLibrary, DecodesOnceByNameAndRefusesNamesOutsideItsDirectory)
     EXPECT_FALSE(AudioClips::Get("../clips/blip", error));
     EXPECT_NE(error.find("not a clip name"), std::string::npos) << error;
 
-    AudioClips::Clear();
     AudioClips::SetDirectory(saved);
 }
 
