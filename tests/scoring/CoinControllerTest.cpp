@@ -77,4 +77,17 @@ TEST_F(Coin, TheKillZoneTakesACoinUncounted)
     EXPECT_EQ(game::CoinManager::Instance->CoinPerGame(), before);
 }
 
+TEST_F(Coin, TheRunnerRunningThroughACoinCollectsIt)
+{
+    auto& runner = StartRun();
+    Vec3 p = runner.transform().position();
+    SceneObject& ahead = Instantiate(LoadTemplate("run_coin"), { p.x, 10, p.z + 40 }, Quat(1, 0, 0, 0));
+    Ref<SceneObject> picked = &ahead;
+    int before = game::CoinManager::Instance->CoinPerGame();
+    Frames(45); // about 36 frames to reach it
+    EXPECT_EQ(game::CoinManager::Instance->CoinPerGame(), before + 1);
+    Frames(30); // gone a second after the pickup
+    EXPECT_FALSE(picked);
+}
+
 } // namespace tk::test
