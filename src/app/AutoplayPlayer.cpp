@@ -117,10 +117,10 @@ bool AutoplayPlayer::CoinAhead(float x, float z) const
 {
     LayerMask coins = ProjectSettings::Get().GetMask({ "Coin" });
     RaycastHit hit;
-    // Coins float at y = 10 over the lane's line; a hop now lands beside the
-    // ones a hop's length ahead.
-    Vec3 start { x, COIN_HEIGHT, z + LANDING_FROM };
-    return Physics::Raycast(start, { 0, 0, 1 }, LANDING_TO - LANDING_FROM, &hit, coins, QueryTriggers::Collide);
+    // Coins float at y = 10 over the lane's line; the hop only comes down low
+    // enough to touch them near its end, a hop's length ahead.
+    Vec3 start { x, COIN_HEIGHT, z + COIN_FROM };
+    return Physics::Raycast(start, { 0, 0, 1 }, LANDING_TO - COIN_FROM, &hit, coins, QueryTriggers::Collide);
 }
 
 bool AutoplayPlayer::LaneClear(float x, float y, float fromZ, float toZ) const

@@ -33,6 +33,7 @@ public:
     static constexpr float LANE_TOLERANCE = 0.5f;
     static constexpr float RUNNING_HEIGHT = 10;
     static constexpr float COIN_HEIGHT = 10;
+    static constexpr float COIN_FROM = 32;
 
     explicit AutoplayPlayer(ScriptedInput& input) : input_(input) { }
 
