@@ -21,15 +21,6 @@ protected:
         coin = object.GetComponent<CoinController>();
         ref = &object;
     }
-    Collider& Toucher(const char* tag)
-    {
-        SceneObject& other = engine->CreateObject(tag);
-        other.SetTag(tag);
-        engine->BeginBatch();
-        auto& collider = other.AddComponent<BoxCollider>();
-        engine->EndBatch();
-        return collider;
-    }
     float Scale() const { return coin->transform().localScale().z; }
     float Yaw() const { return coin->transform().localEulerAngles().y; }
 

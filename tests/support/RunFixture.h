@@ -13,6 +13,7 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "support/EngineFixture.h"
 #include "support/ScriptedTransport.h"
@@ -85,6 +86,16 @@ protected:
         auto* runner = Runner();
         EXPECT_TRUE(runner);
         return *runner;
+    }
+    // A collider on a new object with `tag`, to hand to contact handlers.
+    Collider& Toucher(const char* tag)
+    {
+        SceneObject& other = engine->CreateObject(tag);
+        other.SetTag(tag);
+        engine->BeginBatch();
+        auto& collider = other.AddComponent<BoxCollider>();
+        engine->EndBatch();
+        return collider;
     }
     // Frames until `done` holds, at most `limit`; returns the frames taken
     // or -1.

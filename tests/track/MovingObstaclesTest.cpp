@@ -27,15 +27,6 @@ protected:
         o.transform().SetPosition(at);
         return o.transform();
     }
-    Collider& Toucher(const char* tag)
-    {
-        SceneObject& other = engine->CreateObject(tag);
-        other.SetTag(tag);
-        engine->BeginBatch();
-        auto& collider = other.AddComponent<BoxCollider>();
-        engine->EndBatch();
-        return collider;
-    }
     template<typename T>
     T& Add(SceneObject& object, auto&& setUp)
     {

@@ -104,11 +104,8 @@ TEST_F(PlaneChain, TriggerEntriesByTagAndKind)
         h.originalPlane = c.original;
         Frames(1);
         h.spawned = false;
-        SceneObject& other = engine->CreateObject("other");
-        other.SetTag(c.tag);
-        engine->BeginBatch();
-        auto& collider = other.AddComponent<BoxCollider>();
-        engine->EndBatch();
+        Collider& collider = Toucher(c.tag);
+        SceneObject& other = collider.sceneObject();
         Ref<SceneObject> holder = &h.sceneObject();
         h.OnTriggerEnter(collider);
         EXPECT_EQ(h.spawned, c.lays) << c.tag;
