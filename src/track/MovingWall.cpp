@@ -15,6 +15,7 @@ TK_COMPONENT(MovingWall)
 {
     type.Field("indexY", &MovingWall::indexY);
     type.Field("targetScale", &MovingWall::targetScale);
+    type.Field("followMusic", &MovingWall::followMusic);
 }
 
 void MovingWall::BandOf(float indexY, int segments, int bands, int& sampleIndex, float& weight)
@@ -34,6 +35,15 @@ void MovingWall::OnStart()
     pos = transform().position();
 }
 
+float MovingWall::Loudness(float level)
+{
+    // The bands span several orders of magnitude (a loud bass near 0.1, the
+    // top bands near 0.001), so the bars follow decibels, not amplitudes.
+    float quiet = std::log10(QUIET_LEVEL);
+    float loud = std::log10(LOUD_LEVEL);
+    return std::clamp((std::log10(std::max(level, QUIET_LEVEL)) - quiet) / (loud - quiet), 0.0f, 1.0f);
+}
+
 void MovingWall::FollowSpectrum()
 {
     const auto& bands = SoundManager::Instance->sampleDownData;
@@ -41,7 +51,9 @@ void MovingWall::FollowSpectrum()
         return;
     GameManager& game = *GameManager::Instance;
     float level = bands[sampleIndex] * (1 - x) + bands[sampleIndex + 1] * x;
-    targetScale.x = startScale.x + level * game.fftVisualizationMagnitute * startScale.x / game.fftOffsetFactor;
+    // At full loudness a bar stands 1 + magnitude / offset times its rest
+    // width (3 with the defaults).
+    targetScale.x = startScale.x * (1 + Loudness(level) * game.fftVisualizationMagnitute / game.fftOffsetFactor);
 }
 
 void MovingWall::OnFrame()
@@ -50,7 +62,8 @@ void MovingWall::OnFrame()
     float d = pos.z - game.cameraController->camPos.z;
     if (!(d > WINDOW_NEAR && d < WINDOW_FAR) || !game.enableMovingWall)
         return;
-    FollowSpectrum();
+    if (followMusic)
+        FollowSpectrum();
     if (targetScale.x - localScale.x > game.fftThreshold)
         localScale.x = targetScale.x;
     else

@@ -1,9 +1,9 @@
 #pragma once
 // MovingWall: one segment of a wall row beside the track. While it is in a
 // window ahead of the camera it widens to its target at once when the target
-// clearly rises, and eases towards it otherwise. The target follows the
-// music: the segment's two spectrum bands, weighted by its place between
-// them.
+// clearly rises, and eases towards it otherwise. With followMusic the target
+// comes from the music: the segment's two spectrum bands, weighted by its
+// place between them, on a decibel scale.
 
 #include "platform/core/Component.h"
 #include "platform/math/MathTypes.h"
@@ -23,6 +23,14 @@ public:
     float x = 0;
     Vec3 pos { 0 };
     Vec3 localScale { 0 };
+    // Whether the music sets targetScale each frame; otherwise it holds what
+    // the scene gave it.
+    bool followMusic = false;
+
+    // Band levels from QUIET_LEVEL to LOUD_LEVEL map onto 0 to 1.
+    static constexpr float QUIET_LEVEL = 1e-4f;
+    static constexpr float LOUD_LEVEL = 0.1f;
+    static float Loudness(float level);
 
     // The band below this segment and its weight towards the next one, for
     // a row of `segments` over `bands` bands.

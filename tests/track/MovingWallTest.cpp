@@ -54,6 +54,7 @@ protected:
         engine->BeginBatch();
         auto& wall = o.AddComponent<MovingWall>();
         wall.indexY = 49; // band 0 with weight 0
+        wall.targetScale = Vec3(1); // at rest
         engine->EndBatch();
         Frames(1);
         return wall;
@@ -79,40 +80,53 @@ TEST_F(Walls, OnlySegmentsInsideTheWindowAheadMove)
     const Case cases[] = { { 100, false }, { 100.5f, true }, { 399, true }, { 400, false }, { 50, false } };
     for (const Case& c : cases) {
         MovingWall& wall = Segment(c.ahead);
-        Band0(1);
+        wall.targetScale.x = 2;
         Frames(1);
-        EXPECT_EQ(Width(wall) > 1.5f, c.moves) << c.ahead;
+        EXPECT_EQ(Width(wall), c.moves ? 2.0f : 1.0f) << c.ahead;
         DestroyImmediate(wall.sceneObject());
     }
 }
 
-TEST_F(Walls, ARiseAboveTheThresholdJumpsAndASmallOneEases)
+TEST_F(Walls, ARiseAboveTheThresholdJumpsAndOthersEase)
+{
+    struct Case {
+        float target;
+        float widthAfterOneFrame;
+    };
+    const float dt = 1.0f / 30;
+    const Case cases[] = {
+        { 1.2f, 1.2f },             // 0.2 above: at once
+        { 1.05f, 1 + 0.05f * dt },  // 0.05 above: gradually
+        { 0, 1 - dt },              // 1 below: falls by about a frame's seconds
+    };
+    for (const Case& c : cases) {
+        MovingWall& wall = Segment(200);
+        wall.targetScale.x = c.target;
+        Frames(1);
+        EXPECT_NEAR(Width(wall), c.widthAfterOneFrame, 1e-5f) << c.target;
+        DestroyImmediate(wall.sceneObject());
+    }
+}
+
+TEST_F(Walls, FollowingTheMusicLouderBandsStandTaller)
 {
     MovingWall& wall = Segment(200);
-    // Band level 1 asks for 1 + 8 / 4 = 3 times the rest width.
-    Band0(1);
+    wall.followMusic = true;
+    Band0(1); // as loud as the bars show
     Frames(1);
-    EXPECT_FLOAT_EQ(Width(wall), 3);
-
-    // Back to silence: the width eases down by about a frame's seconds per
-    // unit of gap in the first frame.
+    EXPECT_FLOAT_EQ(Width(wall), 3); // 1 + 8 / 4
     Band0(0);
     Frames(1);
-    EXPECT_NEAR(Width(wall), 3 - 2.0f / 30, 1e-4f);
-
-    // A target just 0.05 above the width is approached, not jumped to.
-    float before = Width(wall);
-    float level = (before + 0.05f - 1) / 2;
-    Band0(level);
-    Frames(1);
-    EXPECT_NEAR(Width(wall), before + 0.05f / 30, 1e-4f);
+    EXPECT_LT(Width(wall), 3); // easing back towards the rest width
+    EXPECT_FLOAT_EQ(wall.targetScale.x, 1);
+    EXPECT_LT(MovingWall::Loudness(0.001f), MovingWall::Loudness(0.01f));
 }
 
 TEST_F(Walls, NothingMovesWhileTheWallsAreSwitchedOff)
 {
     Game().enableMovingWall = false;
     MovingWall& wall = Segment(200);
-    Band0(1);
+    wall.targetScale.x = 2;
     Frames(3);
     EXPECT_EQ(Width(wall), 1);
 }
