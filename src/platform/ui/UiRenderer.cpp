@@ -139,10 +139,17 @@ struct UiRenderer::State {
         float top = row == 0 ? rect.y + rect.height
             : row == 1       ? rect.y + rect.height / 2 + blockHeight / 2
                              : rect.y + blockHeight;
-        float baseline = std::round(top - metrics.ascender);
+        // Whole pixels keep glyphs crisp; round towards the inside of the rect.
+        float baseline = row == 2 ? std::ceil(top - metrics.ascender) : std::floor(top - metrics.ascender);
         for (const Line& line : lines) {
-            float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - line.width) / 2 : rect.x + rect.width - line.width;
-            x = std::round(x);
+            // The last glyph's ink may reach past its advance.
+            float width = line.width;
+            if (line.end > line.begin) {
+                const GlyphAtlas::Glyph& last = atlas.Get(style.font, size, codepoints[line.end - 1]);
+                width += std::max(0.0f, last.left + last.width - last.advance);
+            }
+            float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - width) / 2 : rect.x + rect.width - width;
+            x = column == 2 ? std::floor(x) : std::ceil(x);
             for (size_t i = line.begin; i < line.end; ++i) {
                 if (i > line.begin)
                     x += atlas.Kerning(style.font, size, codepoints[i - 1], codepoints[i]);
