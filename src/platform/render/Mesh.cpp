@@ -10,8 +10,10 @@ namespace tk {
 namespace {
 
 constexpr float PI = 3.14159265358979f;
-constexpr int SIDES = 24;   // around round shapes
-constexpr int RINGS = 16;   // pole to pole on spheres
+// Few segments: the look is low-poly with smooth shading, and a software
+// rasteriser pays for every vertex.
+constexpr int SIDES = 16;   // around round shapes
+constexpr int RINGS = 10;   // pole to pole on spheres
 constexpr float ROUNDING = 0.1f; // edge radius of the rounded box
 
 class MeshBuilder {

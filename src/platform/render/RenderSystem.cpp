@@ -5,6 +5,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/render/StableOrder.h"
 #include "platform/render/Texture2D.h"
 
 #include <epoxy/gl.h>
@@ -40,7 +41,7 @@ void RenderSystem::Draw()
                 for (auto& component : object->components())
                     if (auto* camera = dynamic_cast<Camera*>(component.get()); camera && camera->isActiveAndEnabled())
                         cameras_.push_back(camera);
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    StableOrder(cameras_, [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
     if (cameras_.empty() || cameras_.front()->clearFlags == CameraClearFlags::Depth
         || cameras_.front()->clearFlags == CameraClearFlags::Nothing) {

@@ -10,6 +10,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/StableOrder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiShapes.glsl.h"
@@ -324,8 +325,7 @@ void UiRenderer::DrawCanvases(RenderTexture& target)
 {
     State& s = *state_;
     s.canvasOrder.assign(Canvas::enabledCanvases().begin(), Canvas::enabledCanvases().end());
-    std::stable_sort(s.canvasOrder.begin(), s.canvasOrder.end(),
-        [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    StableOrder(s.canvasOrder, [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     Begin(target);
     for (Canvas* canvas : s.canvasOrder)
         DrawCanvas(*canvas, target.width(), target.height());
