@@ -16,15 +16,14 @@
 
 namespace tk::app {
 
-namespace {
-
-// The largest 9:16 rectangle centred in a drawable of the given size.
 Rect Letterbox(int width, int height)
 {
     float unit = std::min(width / 9.0f, height / 16.0f);
     float w = std::max(1.0f, std::round(unit * 9)), h = std::max(1.0f, std::round(unit * 16));
     return { std::floor((width - w) / 2), std::floor((height - h) / 2), w, h };
 }
+
+namespace {
 
 struct Window {
     SDL_Window* window = nullptr;
