@@ -132,7 +132,7 @@ Mesh Mesh::Build(PrimitiveMesh kind)
     case PrimitiveMesh::RoundedBox: {
         // Grid lines bunched at the edges so that each rounded edge gets even
         // steps of angle; each point is pushed out from the inner box.
-        constexpr int STEPS = 3;
+        constexpr int STEPS = 2;
         std::vector<float> coords;
         for (int k = 0; k <= STEPS; ++k)
             coords.push_back(-0.5f + ROUNDING - ROUNDING * std::tan(PI / 4 * (1 - float(k) / STEPS)));

@@ -140,6 +140,15 @@ TEST_F(RendererTest, UnlitMaterialsIgnoreLightAndFog)
     EXPECT_TRUE(Near(Render(camera).GetPixel(W / 2, H / 2), { 0.9f, 0.1f, 0.1f }));
 }
 
+TEST_F(RendererTest, SeeThroughColoursBlendOverWhatIsBehind)
+{
+    Camera& camera = MakeCamera({ 0, 0, 0 });
+    // Nearer and listed first, yet drawn after the opaque quad behind it.
+    MakeShape(PrimitiveMesh::Quad, { 0, 0, 5 }, { 1, 0, 0, 0.5f }, { 10, 10, 1 }).material().unlit = true;
+    MakeShape(PrimitiveMesh::Quad, { 0, 0, 10 }, { 0, 0, 1, 1 }, { 40, 40, 1 }).material().unlit = true;
+    EXPECT_TRUE(Near(Render(camera).GetPixel(W / 2, H / 2), { 0.5f, 0, 0.5f }));
+}
+
 TEST_F(RendererTest, CullingMaskLeavesOutLayers)
 {
     constexpr int HIDDEN_LAYER = 13;
