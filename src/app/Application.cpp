@@ -12,6 +12,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/os/DataDirectory.h"
+#include "platform/os/Toasts.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/TemplateLibrary.h"
 
@@ -100,6 +101,8 @@ int RunApplication(const LaunchOptions& options)
         // FIXME: hand the events to the input layer's SDL source once it lands.
         status = RunWindowedLoop(engine, options, fonts, nullptr);
     } else {
+        // Nothing draws the toasts: print them as they come.
+        Toasts::SetEchoToStderr(true);
         for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
             engine.RunFixedFrame();
             if (engine.quitRequested())
