@@ -43,8 +43,9 @@ void RenderSystem::Draw()
                         cameras_.push_back(camera);
     StableOrder(cameras_, [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
-    if (cameras_.empty() || cameras_.front()->clearFlags == CameraClearFlags::Depth
-        || cameras_.front()->clearFlags == CameraClearFlags::Nothing) {
+    auto firstOnScreen = std::find_if(cameras_.begin(), cameras_.end(), [](Camera* c) { return !c->targetTexture; });
+    if (firstOnScreen == cameras_.end() || (*firstOnScreen)->clearFlags == CameraClearFlags::Depth
+        || (*firstOnScreen)->clearFlags == CameraClearFlags::Nothing) {
         // Nothing clears the screen this frame: start from black, not from
         // whatever the last frame left.
         screen_.BindForDrawing();
