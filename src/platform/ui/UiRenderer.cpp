@@ -197,32 +197,44 @@ struct UiRenderer::State {
             DrawNode(*child, rect, scale);
     }
 
+    void Shape(const Rect& rect, Color color, float radius);
+    void Icon(const Rect& rect, Color color, int iconIndex);
     void DrawImage(const Image& image, const Rect& pixels, float scale);
     void DrawTextNow(std::string_view text, const TextStyle& style, const Rect& pixels, float scale);
 };
 
+void UiRenderer::State::Shape(const Rect& rect, Color color, float radius)
+{
+    Vec2 half = rect.size() / 2.0f;
+    Quad(rect.min(), rect.max(), -half, half, color, { 1, half.x, half.y, radius });
+}
+
+void UiRenderer::State::Icon(const Rect& rect, Color color, int iconIndex)
+{
+    // Icons are square: the largest that fits, centred.
+    float r = std::min(rect.width, rect.height) / 2;
+    Vec2 c = rect.center();
+    Quad(c - r, c + r, Vec2(-r), Vec2(r), color, { 2.0f + iconIndex, r, r, 0 });
+}
+
 void UiRenderer::State::DrawImage(const Image& image, const Rect& pixels, float scale)
 {
-    Vec2 half = pixels.size() / 2.0f;
     switch (image.shape) {
     case ImageShape::Rectangle:
-        Quad(pixels.min(), pixels.max(), -half, half, image.color, { 1, half.x, half.y, 0 });
+        Shape(pixels, image.color, 0);
         break;
     case ImageShape::RoundedRect:
-        Quad(pixels.min(), pixels.max(), -half, half, image.color, { 1, half.x, half.y, image.radius * scale });
+        Shape(pixels, image.color, image.radius * scale);
         break;
     case ImageShape::Circle: {
-        float r = std::min(half.x, half.y);
+        float r = std::min(pixels.width, pixels.height) / 2;
         Vec2 c = pixels.center();
-        Quad(c - r, c + r, Vec2(-r), Vec2(r), image.color, { 1, r, r, r });
+        Shape({ c.x - r, c.y - r, 2 * r, 2 * r }, image.color, r);
         break;
     }
     case ImageShape::Icon:
-        if (int index = Image::IconIndex(image.icon); index >= 0) {
-            float r = std::min(half.x, half.y);
-            Vec2 c = pixels.center();
-            Quad(c - r, c + r, Vec2(-r), Vec2(r), image.color, { 2.0f + index, r, r, 0 });
-        }
+        if (int index = Image::IconIndex(image.icon); index >= 0)
+            Icon(pixels, image.color, index);
         break;
     }
 }
@@ -288,18 +300,9 @@ void UiRenderer::End()
     s.vertices.clear();
 }
 
-void UiRenderer::FillRect(const Rect& rect, Color color, float radius)
-{
-    Vec2 half = rect.size() / 2.0f;
-    state_->Quad(rect.min(), rect.max(), -half, half, color, { 1, half.x, half.y, radius });
-}
+void UiRenderer::FillRect(const Rect& rect, Color color, float radius) { state_->Shape(rect, color, radius); }
 
-void UiRenderer::DrawIcon(const Rect& rect, Color color, int iconIndex)
-{
-    float r = std::min(rect.width, rect.height) / 2;
-    Vec2 c = rect.center();
-    state_->Quad(c - r, c + r, Vec2(-r), Vec2(r), color, { 2.0f + iconIndex, r, r, 0 });
-}
+void UiRenderer::DrawIcon(const Rect& rect, Color color, int iconIndex) { state_->Icon(rect, color, iconIndex); }
 
 void UiRenderer::DrawText(std::string_view text, const TextStyle& style, const Rect& rect, float scale)
 {
