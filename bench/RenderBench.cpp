@@ -28,9 +28,10 @@ OffscreenContext* Context()
     return context.get();
 }
 
+// state.range(0): samples per pixel of the screen.
 void RunFrames(benchmark::State& state, Engine& engine, FontFiles& fonts)
 {
-    RenderSystem render(fonts, WIDTH, HEIGHT);
+    RenderSystem render(fonts, WIDTH, HEIGHT, static_cast<int>(state.range(0)));
     engine.AddSystem(render);
     engine.RunFixedFrame(); // first frame fills the glyph atlas and buffers
     glFinish();
@@ -77,7 +78,7 @@ void BM_Render_Lookdev(benchmark::State& state)
     scene::TemplateLibrary::BuildScene(*lookdev);
     RunFrames(state, engine, fonts);
 }
-BENCHMARK(BM_Render_Lookdev)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Render_Lookdev)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Render_TwoThousandItems(benchmark::State& state)
 {
@@ -100,7 +101,7 @@ void BM_Render_TwoThousandItems(benchmark::State& state)
     }
     RunFrames(state, engine, fonts);
 }
-BENCHMARK(BM_Render_TwoThousandItems)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Render_TwoThousandItems)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace tk

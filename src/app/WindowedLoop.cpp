@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include <epoxy/gl.h>
@@ -99,7 +100,11 @@ int RunWindowedLoop(Engine& engine, const LaunchOptions& options, const FontFile
     if (!window.Open())
         return 1;
     Rect picture = window.Picture();
-    RenderSystem render(fonts, static_cast<int>(picture.width), static_cast<int>(picture.height));
+    // A software rasteriser needs every cycle for the frame rate: no multisampling there.
+    auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    bool software = rendererName && (std::strstr(rendererName, "llvmpipe") || std::strstr(rendererName, "softpipe"));
+    RenderSystem render(fonts, static_cast<int>(picture.width), static_cast<int>(picture.height),
+        software ? 1 : SCREEN_SAMPLES);
     engine.AddSystem(render);
 
     using Clock = std::chrono::steady_clock;

@@ -16,8 +16,8 @@ namespace {
 RenderSystem* current = nullptr;
 }
 
-RenderSystem::RenderSystem(const FontFiles& fonts, int width, int height)
-    : screen_(width, height), ui_(fonts)
+RenderSystem::RenderSystem(const FontFiles& fonts, int width, int height, int samples)
+    : screen_(width, height, 24, samples), ui_(fonts)
 {
     current = this;
 }
