@@ -166,35 +166,27 @@ struct UiRenderer::State {
         }
     }
 
-    void DrawNode(Transform& node, Rect parent, float scale)
+    // `scale`: screen pixels per reference pixel.
+    void DrawNode(Transform& node, const UiFrame& parent, float scale)
     {
         SceneObject& object = node.sceneObject();
         if (!object.activeInHierarchy())
             return;
-        Rect rect = parent;
-        Vec2 pivot { 0.5f, 0.5f };
-        if (auto* placement = object.GetComponent<RectTransform>()) {
-            rect = placement->Place(parent);
-            pivot = placement->pivot;
-        }
-        // The object's scale shrinks or grows the element about its pivot
-        // (animators tween it).
-        Vec2 s { node.localScale().x, node.localScale().y };
-        Vec2 at = rect.min() + rect.size() * pivot;
-        Vec2 low = at + (rect.min() - at) * s;
-        rect = { low.x, low.y, rect.width * s.x, rect.height * s.y };
-
+        UiFrame frame = RectTransform::Layout(object, parent);
+        Rect rect = frame.Drawn();
         Rect pixels { rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale };
+        // Text sizes and corner radii follow the scaling too.
+        float grown = scale * std::min(frame.factor.x, frame.factor.y);
         for (auto& component : object.components()) {
             if (!component->isActiveAndEnabled())
                 continue;
             if (auto* image = dynamic_cast<Image*>(component.get()))
-                DrawImage(*image, pixels, scale * std::min(s.x, s.y));
+                DrawImage(*image, pixels, grown);
             else if (auto* text = dynamic_cast<Text*>(component.get()))
-                DrawTextNow(text->text, *text, pixels, scale * s.y);
+                DrawTextNow(text->text, *text, pixels, grown);
         }
         for (Transform* child : node.children())
-            DrawNode(*child, rect, scale);
+            DrawNode(*child, frame, scale);
     }
 
     void Shape(const Rect& rect, Color color, float radius);
@@ -344,7 +336,7 @@ void UiRenderer::DrawCanvas(Canvas& canvas, int width, int height)
     // The canvas object itself covers the screen; its own RectTransform, if
     // any, is ignored.
     for (Transform* child : canvas.transform().children())
-        state_->DrawNode(*child, area, scale);
+        state_->DrawNode(*child, UiFrame { area }, scale);
 }
 
 } // namespace tk

@@ -190,6 +190,31 @@ TEST_F(UiRenderTest, HiddenElementsAndTheirChildrenAreNotDrawn)
     EXPECT_EQ(Count(Draw(), { 0, 0, 0, 0 }).outside, 0);
 }
 
+TEST_F(UiRenderTest, ScaledElementsDrawWhereTheirCanvasRectSays)
+{
+    // A panel shrunk to half about its pivot (lower left), holding a button
+    // in its top right corner: the button shrinks with it, and is drawn
+    // exactly where InCanvas places it.
+    SceneObject& panel = Element({ 140, 560, 800, 800 });
+    panel.transform().SetLocalScale({ 0.5f, 0.5f, 1 });
+    SceneObject& button = Element({ 600, 600, 200, 200 }, &panel.transform());
+    button.AddComponent<Image>().color = { 1, 1, 0, 1 };
+
+    auto rect = RectTransform::InCanvas(button, W, H);
+    ASSERT_TRUE(rect.has_value());
+    // The panel now covers 140..540 x 560..960; the button its top right 100 x 100.
+    EXPECT_FLOAT_EQ(rect->x, 440);
+    EXPECT_FLOAT_EQ(rect->y, 860);
+    EXPECT_FLOAT_EQ(rect->width, 100);
+    EXPECT_FLOAT_EQ(rect->height, 100);
+    Coverage coverage = Count(Draw(), OnScreen(*rect));
+    EXPECT_EQ(coverage.inside, 25 * 25);
+    EXPECT_EQ(coverage.outside, 0);
+
+    SceneObject& loose = engine->CreateObject("Loose");
+    EXPECT_FALSE(RectTransform::InCanvas(loose, W, H).has_value()) << "not under a canvas";
+}
+
 TEST_F(UiRenderTest, ToastsShowAtTheBottomOneAfterAnother)
 {
     Toasts::Post("첫 번째 알림");
