@@ -18,7 +18,8 @@ int RunOffscreenLoop(Engine& engine, const LaunchOptions& options, const FontFil
     }
     int status = 0;
     {
-        RenderSystem render(fonts, DEFAULT_SCREEN_WIDTH, DEFAULT_SCREEN_HEIGHT);
+        // Pictures for people and CI: worth the smooth edges even in software.
+        RenderSystem render(fonts, DEFAULT_SCREEN_WIDTH, DEFAULT_SCREEN_HEIGHT, SCREEN_SAMPLES);
         engine.AddSystem(render);
         RunHeadlessLoop(engine, options, afterFrame);
         if (!options.screenshot.empty())

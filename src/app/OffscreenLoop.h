@@ -17,6 +17,8 @@ namespace tk::app {
 
 inline constexpr int DEFAULT_SCREEN_WIDTH = 540;
 inline constexpr int DEFAULT_SCREEN_HEIGHT = 960;
+// Samples per pixel of the game's screen when drawing speed allows.
+inline constexpr int SCREEN_SAMPLES = 4;
 
 // Exit status: 0, or 1 when there is no GL or the screenshot cannot be written.
 int RunOffscreenLoop(Engine& engine, const LaunchOptions& options, const FontFiles& fonts, const FrameDone& afterFrame);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include <epoxy/gl.h>
@@ -16,15 +17,14 @@
 
 namespace tk::app {
 
-namespace {
-
-// The largest 9:16 rectangle centred in a drawable of the given size.
 Rect Letterbox(int width, int height)
 {
     float unit = std::min(width / 9.0f, height / 16.0f);
     float w = std::max(1.0f, std::round(unit * 9)), h = std::max(1.0f, std::round(unit * 16));
     return { std::floor((width - w) / 2), std::floor((height - h) / 2), w, h };
 }
+
+namespace {
 
 struct Window {
     SDL_Window* window = nullptr;
@@ -101,7 +101,11 @@ int RunWindowedLoop(Engine& engine, const LaunchOptions& options, const FontFile
     if (!window.Open())
         return 1;
     Rect picture = window.Picture();
-    RenderSystem render(fonts, static_cast<int>(picture.width), static_cast<int>(picture.height));
+    // A software rasteriser needs every cycle for the frame rate: no multisampling there.
+    auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    bool software = rendererName && (std::strstr(rendererName, "llvmpipe") || std::strstr(rendererName, "softpipe"));
+    RenderSystem render(fonts, static_cast<int>(picture.width), static_cast<int>(picture.height),
+        software ? 1 : SCREEN_SAMPLES);
     engine.AddSystem(render);
 
     using Clock = std::chrono::steady_clock;

@@ -10,6 +10,7 @@
 #include "app/FrameLoop.h"
 #include "app/LaunchOptions.h"
 #include "platform/ui/GlyphAtlas.h"
+#include "platform/ui/RectTransform.h"
 
 union SDL_Event;
 
@@ -21,6 +22,10 @@ namespace tk::app {
 
 // Sees every SDL event the window receives (the input layer reads them).
 using SdlEventHook = std::function<void(const SDL_Event&)>;
+
+// The largest 9:16 picture centred in a drawable of the given size, in whole
+// pixels; the rest are bars.
+Rect Letterbox(int width, int height);
 
 // Exit status: 0, or 1 when no window can be opened.
 int RunWindowedLoop(Engine& engine, const LaunchOptions& options, const FontFiles& fonts, SdlEventHook onEvent,

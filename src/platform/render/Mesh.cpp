@@ -10,8 +10,10 @@ namespace tk {
 namespace {
 
 constexpr float PI = 3.14159265358979f;
-constexpr int SIDES = 24;   // around round shapes
-constexpr int RINGS = 16;   // pole to pole on spheres
+// Few segments: the look is low-poly with smooth shading, and a software
+// rasteriser pays for every vertex.
+constexpr int SIDES = 16;   // around round shapes
+constexpr int RINGS = 10;   // pole to pole on spheres
 constexpr float ROUNDING = 0.1f; // edge radius of the rounded box
 
 class MeshBuilder {
@@ -130,7 +132,7 @@ Mesh Mesh::Build(PrimitiveMesh kind)
     case PrimitiveMesh::RoundedBox: {
         // Grid lines bunched at the edges so that each rounded edge gets even
         // steps of angle; each point is pushed out from the inner box.
-        constexpr int STEPS = 3;
+        constexpr int STEPS = 2;
         std::vector<float> coords;
         for (int k = 0; k <= STEPS; ++k)
             coords.push_back(-0.5f + ROUNDING - ROUNDING * std::tan(PI / 4 * (1 - float(k) / STEPS)));

@@ -5,6 +5,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/render/StableOrder.h"
 #include "platform/render/Texture2D.h"
 
 #include <epoxy/gl.h>
@@ -15,8 +16,8 @@ namespace {
 RenderSystem* current = nullptr;
 }
 
-RenderSystem::RenderSystem(const FontFiles& fonts, int width, int height)
-    : screen_(width, height), ui_(fonts)
+RenderSystem::RenderSystem(const FontFiles& fonts, int width, int height, int samples)
+    : screen_(width, height, 24, samples), ui_(fonts)
 {
     current = this;
 }
@@ -40,10 +41,11 @@ void RenderSystem::Draw()
                 for (auto& component : object->components())
                     if (auto* camera = dynamic_cast<Camera*>(component.get()); camera && camera->isActiveAndEnabled())
                         cameras_.push_back(camera);
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    StableOrder(cameras_, [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
-    if (cameras_.empty() || cameras_.front()->clearFlags == CameraClearFlags::Depth
-        || cameras_.front()->clearFlags == CameraClearFlags::Nothing) {
+    auto firstOnScreen = std::find_if(cameras_.begin(), cameras_.end(), [](Camera* c) { return !c->targetTexture; });
+    if (firstOnScreen == cameras_.end() || (*firstOnScreen)->clearFlags == CameraClearFlags::Depth
+        || (*firstOnScreen)->clearFlags == CameraClearFlags::Nothing) {
         // Nothing clears the screen this frame: start from black, not from
         // whatever the last frame left.
         screen_.BindForDrawing();

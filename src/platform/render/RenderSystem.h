@@ -24,7 +24,9 @@ class Camera;
 
 class RenderSystem : public EngineSystem {
 public:
-    RenderSystem(const FontFiles& fonts, int width, int height);
+    // `samples` per pixel of the screen: 4 smooths the edges at some cost on
+    // a software rasteriser.
+    RenderSystem(const FontFiles& fonts, int width, int height, int samples = 1);
     ~RenderSystem() override;
 
     void Draw() override;

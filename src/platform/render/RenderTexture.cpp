@@ -22,8 +22,8 @@ std::vector<PooledTarget>& Pool()
 }
 } // namespace
 
-RenderTexture::RenderTexture(int width, int height, int depthBits)
-    : width_(width), height_(height), depthBits_(depthBits)
+RenderTexture::RenderTexture(int width, int height, int depthBits, int samples)
+    : width_(width), height_(height), depthBits_(depthBits), samples_(samples)
 {
     assert(width > 0 && height > 0);
 }
@@ -58,15 +58,37 @@ void RenderTexture::Create()
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+    if (samples_ > 1) {
+        // Drawing goes to the sampled buffers; the texture gets the resolve.
+        glGenFramebuffers(1, &sampledFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, sampledFbo_);
+        glGenRenderbuffers(1, &sampledColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, sampledColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width_, height_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sampledColor_);
+    }
     if (depthBits_ > 0) {
         glGenRenderbuffers(1, &depth_);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, depthBits_ > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16,
-            width_, height_);
+        GLenum format = depthBits_ > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16;
+        if (samples_ > 1)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, format, width_, height_);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, format, width_, height_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     }
     [[maybe_unused]] GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     assert(status == GL_FRAMEBUFFER_COMPLETE);
+}
+
+void RenderTexture::Resolve()
+{
+    if (!unresolved_)
+        return;
+    unresolved_ = false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sampledFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 void RenderTexture::Destroy()
@@ -77,26 +99,34 @@ void RenderTexture::Destroy()
         glDeleteTextures(1, &color_);
     if (depth_)
         glDeleteRenderbuffers(1, &depth_);
-    fbo_ = color_ = depth_ = 0;
+    if (sampledFbo_)
+        glDeleteFramebuffers(1, &sampledFbo_);
+    if (sampledColor_)
+        glDeleteRenderbuffers(1, &sampledColor_);
+    fbo_ = color_ = depth_ = sampledFbo_ = sampledColor_ = 0;
+    unresolved_ = false;
 }
 
 void RenderTexture::BindForDrawing()
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer());
+    if (!fbo_)
+        Create();
+    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? sampledFbo_ : fbo_);
     glViewport(0, 0, width_, height_);
+    unresolved_ = samples_ > 1;
 }
 
 uint32_t RenderTexture::framebuffer()
 {
     if (!fbo_)
         Create();
+    Resolve();
     return fbo_;
 }
 
 uint32_t RenderTexture::colorTexture()
 {
-    if (!fbo_)
-        Create();
+    framebuffer();
     return color_;
 }
 

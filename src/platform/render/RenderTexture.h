@@ -9,7 +9,9 @@ namespace tk {
 
 class RenderTexture {
 public:
-    RenderTexture(int width, int height, int depthBits = 24);
+    // `samples` above 1 draws multisampled (smooth edges) and resolves into
+    // the colour texture when the contents are read.
+    RenderTexture(int width, int height, int depthBits = 24, int samples = 1);
     ~RenderTexture();
     RenderTexture(const RenderTexture&) = delete;
     RenderTexture& operator=(const RenderTexture&) = delete;
@@ -17,14 +19,15 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     int depthBits() const { return depthBits_; }
+    int samples() const { return samples_; }
     // Changes the size; the contents are lost.
     void Resize(int width, int height);
 
     // Binds the framebuffer for drawing, creating it if needed, and sets the
     // viewport to the whole target.
     void BindForDrawing();
-    // The GL framebuffer and colour texture names (for the platform's own
-    // drawing code: blits, UI).
+    // The GL framebuffer holding the finished picture and its colour texture
+    // (for reading, blits and the UI), resolved from the samples if needed.
     uint32_t framebuffer();
     uint32_t colorTexture();
 
@@ -39,8 +42,13 @@ private:
     void Create();
     void Destroy();
 
-    int width_, height_, depthBits_;
+    void Resolve();
+
+    int width_, height_, depthBits_, samples_;
     uint32_t fbo_ = 0, color_ = 0, depth_ = 0;
+    // Multisampled drawing buffers, when samples_ > 1.
+    uint32_t sampledFbo_ = 0, sampledColor_ = 0;
+    bool unresolved_ = false;
 };
 
 } // namespace tk

@@ -1,6 +1,8 @@
 #include "platform/render/Renderer.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -76,31 +78,29 @@ void main() {
 )";
 
 const char* SKY_VS = R"(
-out vec2 vNdc;
+// The sky triangle lies on the far plane, behind everything drawn before it.
+uniform mat3 uRayBasis; // view-space ray of NDC (x, y) is (x, y, 1) through this basis
+out vec3 vRay;
+out float vScreenY;
 void main() {
     vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-    vNdc = corner * 2.0 - 1.0;
-    gl_Position = vec4(vNdc, 1.0, 1.0);
+    vec2 ndc = corner * 2.0 - 1.0;
+    // Rays are linear across the screen, so they interpolate exactly.
+    vRay = uRayBasis * vec3(ndc, 1.0);
+    vScreenY = ndc.y * 0.5 + 0.5;
+    gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
 const char* SKY_FS = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec3 vRay;
+in float vScreenY;
 uniform int uOrthographic;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 out vec4 fragColor;
 void main() {
-    float up;
-    if (uOrthographic == 1) {
-        up = vNdc.y * 0.5 + 0.5;
-    } else {
-        vec4 near = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-        vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-        vec3 ray = normalize(far.xyz / far.w - near.xyz / near.w);
-        up = clamp(ray.y * 1.6, 0.0, 1.0);
-    }
+    float up = uOrthographic == 1 ? vScreenY : clamp(normalize(vRay).y * 1.6, 0.0, 1.0);
     // Below the horizon the sky stays at the horizon colour, so fog meets it.
     fragColor = vec4(mix(uHorizon, uTop, sqrt(up)), 1.0);
 }
@@ -127,7 +127,8 @@ struct Renderer::State {
     GlProgram sky { SKY_VS, SKY_FS };
     GLuint emptyVao = 0;
     std::array<GpuMesh, PRIMITIVE_MESH_COUNT> meshes;
-    std::array<std::vector<Instance>, PRIMITIVE_MESH_COUNT> batches;
+    // Per mesh: opaque items, then see-through ones (colour alpha below 1).
+    std::array<std::vector<Instance>, PRIMITIVE_MESH_COUNT> batches, seeThrough;
     int drawCalls = 0;
 
     State()
@@ -179,21 +180,12 @@ struct Renderer::State {
         glBindVertexArray(0);
     }
 
-    void Clear(const Camera& camera, const Mat4& viewProjection, const LightingValues& light)
+    void Clear(const Camera& camera)
     {
+        glDepthMask(GL_TRUE);
         switch (camera.clearFlags) {
-        case CameraClearFlags::Skybox:
+        case CameraClearFlags::Skybox: // the sky is drawn after the opaque items, where they left room
             glClear(GL_DEPTH_BUFFER_BIT);
-            sky.Use();
-            glUniformMatrix4fv(sky.Uniform("uInverseViewProjection"), 1, GL_FALSE,
-                glm::value_ptr(glm::inverse(viewProjection)));
-            glUniform1i(sky.Uniform("uOrthographic"), camera.orthographic ? 1 : 0);
-            glUniform3fv(sky.Uniform("uTop"), 1, glm::value_ptr(Rgb(light.skyTop)));
-            glUniform3fv(sky.Uniform("uHorizon"), 1, glm::value_ptr(Rgb(light.skyHorizon)));
-            glDisable(GL_DEPTH_TEST);
-            glBindVertexArray(emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++drawCalls;
             break;
         case CameraClearFlags::SolidColor: {
             Color c = camera.backgroundColor;
@@ -209,10 +201,31 @@ struct Renderer::State {
         }
     }
 
+    void DrawSky(const Camera& camera, float aspect, const LightingValues& light)
+    {
+        sky.Use();
+        float tanY = std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180.0f);
+        glm::mat3 basis = glm::mat3_cast(camera.transform().rotation())
+            * glm::mat3(Vec3(tanY * aspect, 0, 0), Vec3(0, tanY, 0), Vec3(0, 0, 1));
+        glUniformMatrix3fv(sky.Uniform("uRayBasis"), 1, GL_FALSE, glm::value_ptr(basis));
+        glUniform1i(sky.Uniform("uOrthographic"), camera.orthographic ? 1 : 0);
+        glUniform3fv(sky.Uniform("uTop"), 1, glm::value_ptr(Rgb(light.skyTop)));
+        glUniform3fv(sky.Uniform("uHorizon"), 1, glm::value_ptr(Rgb(light.skyHorizon)));
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        ++drawCalls;
+    }
+
     void Collect(const Camera& camera)
     {
-        for (auto& batch : batches)
-            batch.clear();
+        for (int k = 0; k < PRIMITIVE_MESH_COUNT; ++k) {
+            batches[k].clear();
+            seeThrough[k].clear();
+        }
         for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
             SceneObject& object = r->sceneObject();
             if (!object.activeInHierarchy() || !camera.cullingMask.Contains(object.layer()))
@@ -220,11 +233,13 @@ struct Renderer::State {
             const Material& m = r->material();
             Color emission = m.GetColor(Material::EMISSION);
             emission.a = m.unlit ? 1.0f : 0.0f;
-            batches[static_cast<int>(r->mesh)].push_back({ object.transform().localToWorldMatrix(), m.color(), emission });
+            Color color = m.color();
+            auto& into = color.a < 1 ? seeThrough : batches;
+            into[static_cast<int>(r->mesh)].push_back({ object.transform().localToWorldMatrix(), color, emission });
         }
     }
 
-    void DrawBatches(const Camera& camera, const Mat4& viewProjection, const LightingValues& light)
+    void UseMeshProgram(const Camera& camera, const Mat4& viewProjection, const LightingValues& light)
     {
         mesh.Use();
         glUniformMatrix4fv(mesh.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -240,8 +255,13 @@ struct Renderer::State {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
+    }
+
+    // One instanced draw per mesh that has items in `lists`.
+    void DrawInstances(std::array<std::vector<Instance>, PRIMITIVE_MESH_COUNT>& lists)
+    {
         for (int k = 0; k < PRIMITIVE_MESH_COUNT; ++k) {
-            auto& batch = batches[k];
+            auto& batch = lists[k];
             if (batch.empty())
                 continue;
             GpuMesh& gpu = meshes[k];
@@ -258,7 +278,6 @@ struct Renderer::State {
             ++drawCalls;
         }
         glBindVertexArray(0);
-        glDisable(GL_CULL_FACE);
     }
 };
 
@@ -275,9 +294,24 @@ void Renderer::RenderCamera(Camera& camera, RenderTexture& target)
     // projections expect; clip space comes out as GL wants it.
     Mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
     const LightingValues& light = SceneLighting::Current();
-    s.Clear(camera, viewProjection, light);
+    s.Clear(camera);
     s.Collect(camera);
-    s.DrawBatches(camera, viewProjection, light);
+    s.UseMeshProgram(camera, viewProjection, light);
+    s.DrawInstances(s.batches);
+    if (camera.clearFlags == CameraClearFlags::Skybox)
+        s.DrawSky(camera, aspect, light);
+    // FIXME: see-through items blend in mesh order, not back to front; fine
+    // for the few the game has, wrong where two overlap.
+    if (std::any_of(s.seeThrough.begin(), s.seeThrough.end(), [](auto& list) { return !list.empty(); })) {
+        s.UseMeshProgram(camera, viewProjection, light);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        s.DrawInstances(s.seeThrough);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_CULL_FACE);
 }
 
 int Renderer::lastDrawCalls() const { return state_->drawCalls; }

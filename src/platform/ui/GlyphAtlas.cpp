@@ -184,6 +184,11 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(FontFace face, int pixelSize, char32_t 
     return s.glyphs.emplace(key, glyph).first->second;
 }
 
+bool GlyphAtlas::HasGlyph(FontFace face, char32_t codepoint) const
+{
+    return FT_Get_Char_Index(state_->faces[static_cast<int>(face)], codepoint) != 0;
+}
+
 float GlyphAtlas::Kerning(FontFace face, int pixelSize, char32_t left, char32_t right)
 {
     FT_Face ft = state_->Sized(face, pixelSize);

@@ -42,6 +42,9 @@ public:
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
     const Glyph& Get(FontFace face, int pixelSize, char32_t codepoint);
+    // Whether the font has its own glyph for the code point (not the
+    // missing-glyph box).
+    bool HasGlyph(FontFace face, char32_t codepoint) const;
     float Kerning(FontFace face, int pixelSize, char32_t left, char32_t right);
     LineMetrics Metrics(FontFace face, int pixelSize);
 

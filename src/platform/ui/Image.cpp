@@ -16,7 +16,8 @@ const std::vector<std::string>& Image::IconNames()
 {
     // In the order the UI shader numbers them.
     static const std::vector<std::string> names { "play", "pause", "close", "check", "plus", "star", "heart",
-        "coin", "lock", "gear", "home", "back", "music", "sound", "leaderboard", "gift" };
+        "coin", "lock", "gear", "home", "back", "music", "sound", "leaderboard", "gift", "sound_off", "music_off", "cart",
+        "mail" };
     return names;
 }
 

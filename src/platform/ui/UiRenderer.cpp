@@ -10,6 +10,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/StableOrder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiShapes.glsl.h"
@@ -139,10 +140,17 @@ struct UiRenderer::State {
         float top = row == 0 ? rect.y + rect.height
             : row == 1       ? rect.y + rect.height / 2 + blockHeight / 2
                              : rect.y + blockHeight;
-        float baseline = std::round(top - metrics.ascender);
+        // Whole pixels keep glyphs crisp; round towards the inside of the rect.
+        float baseline = row == 2 ? std::ceil(top - metrics.ascender) : std::floor(top - metrics.ascender);
         for (const Line& line : lines) {
-            float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - line.width) / 2 : rect.x + rect.width - line.width;
-            x = std::round(x);
+            // The last glyph's ink may reach past its advance.
+            float width = line.width;
+            if (line.end > line.begin) {
+                const GlyphAtlas::Glyph& last = atlas.Get(style.font, size, codepoints[line.end - 1]);
+                width += std::max(0.0f, last.left + last.width - last.advance);
+            }
+            float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - width) / 2 : rect.x + rect.width - width;
+            x = column == 2 ? std::floor(x) : std::ceil(x);
             for (size_t i = line.begin; i < line.end; ++i) {
                 if (i > line.begin)
                     x += atlas.Kerning(style.font, size, codepoints[i - 1], codepoints[i]);
@@ -158,63 +166,67 @@ struct UiRenderer::State {
         }
     }
 
-    void DrawNode(Transform& node, Rect parent, float scale)
+    // `scale`: screen pixels per reference pixel.
+    void DrawNode(Transform& node, const UiFrame& parent, float scale)
     {
         SceneObject& object = node.sceneObject();
         if (!object.activeInHierarchy())
             return;
-        Rect rect = parent;
-        Vec2 pivot { 0.5f, 0.5f };
-        if (auto* placement = object.GetComponent<RectTransform>()) {
-            rect = placement->Place(parent);
-            pivot = placement->pivot;
-        }
-        // The object's scale shrinks or grows the element about its pivot
-        // (animators tween it).
-        Vec2 s { node.localScale().x, node.localScale().y };
-        Vec2 at = rect.min() + rect.size() * pivot;
-        Vec2 low = at + (rect.min() - at) * s;
-        rect = { low.x, low.y, rect.width * s.x, rect.height * s.y };
-
+        UiFrame frame = RectTransform::Layout(object, parent);
+        Rect rect = frame.Drawn();
         Rect pixels { rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale };
+        // Text sizes and corner radii follow the scaling too.
+        float grown = scale * std::min(frame.factor.x, frame.factor.y);
         for (auto& component : object.components()) {
             if (!component->isActiveAndEnabled())
                 continue;
             if (auto* image = dynamic_cast<Image*>(component.get()))
-                DrawImage(*image, pixels, scale * std::min(s.x, s.y));
+                DrawImage(*image, pixels, grown);
             else if (auto* text = dynamic_cast<Text*>(component.get()))
-                DrawTextNow(text->text, *text, pixels, scale * s.y);
+                DrawTextNow(text->text, *text, pixels, grown);
         }
         for (Transform* child : node.children())
-            DrawNode(*child, rect, scale);
+            DrawNode(*child, frame, scale);
     }
 
+    void Shape(const Rect& rect, Color color, float radius);
+    void Icon(const Rect& rect, Color color, int iconIndex);
     void DrawImage(const Image& image, const Rect& pixels, float scale);
     void DrawTextNow(std::string_view text, const TextStyle& style, const Rect& pixels, float scale);
 };
 
+void UiRenderer::State::Shape(const Rect& rect, Color color, float radius)
+{
+    Vec2 half = rect.size() / 2.0f;
+    Quad(rect.min(), rect.max(), -half, half, color, { 1, half.x, half.y, radius });
+}
+
+void UiRenderer::State::Icon(const Rect& rect, Color color, int iconIndex)
+{
+    // Icons are square: the largest that fits, centred.
+    float r = std::min(rect.width, rect.height) / 2;
+    Vec2 c = rect.center();
+    Quad(c - r, c + r, Vec2(-r), Vec2(r), color, { 2.0f + iconIndex, r, r, 0 });
+}
+
 void UiRenderer::State::DrawImage(const Image& image, const Rect& pixels, float scale)
 {
-    Vec2 half = pixels.size() / 2.0f;
     switch (image.shape) {
     case ImageShape::Rectangle:
-        Quad(pixels.min(), pixels.max(), -half, half, image.color, { 1, half.x, half.y, 0 });
+        Shape(pixels, image.color, 0);
         break;
     case ImageShape::RoundedRect:
-        Quad(pixels.min(), pixels.max(), -half, half, image.color, { 1, half.x, half.y, image.radius * scale });
+        Shape(pixels, image.color, image.radius * scale);
         break;
     case ImageShape::Circle: {
-        float r = std::min(half.x, half.y);
+        float r = std::min(pixels.width, pixels.height) / 2;
         Vec2 c = pixels.center();
-        Quad(c - r, c + r, Vec2(-r), Vec2(r), image.color, { 1, r, r, r });
+        Shape({ c.x - r, c.y - r, 2 * r, 2 * r }, image.color, r);
         break;
     }
     case ImageShape::Icon:
-        if (int index = Image::IconIndex(image.icon); index >= 0) {
-            float r = std::min(half.x, half.y);
-            Vec2 c = pixels.center();
-            Quad(c - r, c + r, Vec2(-r), Vec2(r), image.color, { 2.0f + index, r, r, 0 });
-        }
+        if (int index = Image::IconIndex(image.icon); index >= 0)
+            Icon(pixels, image.color, index);
         break;
     }
 }
@@ -280,18 +292,9 @@ void UiRenderer::End()
     s.vertices.clear();
 }
 
-void UiRenderer::FillRect(const Rect& rect, Color color, float radius)
-{
-    Vec2 half = rect.size() / 2.0f;
-    state_->Quad(rect.min(), rect.max(), -half, half, color, { 1, half.x, half.y, radius });
-}
+void UiRenderer::FillRect(const Rect& rect, Color color, float radius) { state_->Shape(rect, color, radius); }
 
-void UiRenderer::DrawIcon(const Rect& rect, Color color, int iconIndex)
-{
-    float r = std::min(rect.width, rect.height) / 2;
-    Vec2 c = rect.center();
-    state_->Quad(c - r, c + r, Vec2(-r), Vec2(r), color, { 2.0f + iconIndex, r, r, 0 });
-}
+void UiRenderer::DrawIcon(const Rect& rect, Color color, int iconIndex) { state_->Icon(rect, color, iconIndex); }
 
 void UiRenderer::DrawText(std::string_view text, const TextStyle& style, const Rect& rect, float scale)
 {
@@ -317,8 +320,7 @@ void UiRenderer::DrawCanvases(RenderTexture& target)
 {
     State& s = *state_;
     s.canvasOrder.assign(Canvas::enabledCanvases().begin(), Canvas::enabledCanvases().end());
-    std::stable_sort(s.canvasOrder.begin(), s.canvasOrder.end(),
-        [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    StableOrder(s.canvasOrder, [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     Begin(target);
     for (Canvas* canvas : s.canvasOrder)
         DrawCanvas(*canvas, target.width(), target.height());
@@ -334,7 +336,7 @@ void UiRenderer::DrawCanvas(Canvas& canvas, int width, int height)
     // The canvas object itself covers the screen; its own RectTransform, if
     // any, is ignored.
     for (Transform* child : canvas.transform().children())
-        state_->DrawNode(*child, area, scale);
+        state_->DrawNode(*child, UiFrame { area }, scale);
 }
 
 } // namespace tk

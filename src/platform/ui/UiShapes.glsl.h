@@ -66,6 +66,14 @@ float heart(vec2 p) {
     return sqrt(min(dot2(p - vec2(0.00, 1.00)), dot2(p - 0.5 * max(p.x + p.y, 0.0)))) * sign(p.x - p.y);
 }
 
+float note(vec2 q) {
+    return min(length(q - vec2(-0.32, -0.52)) - 0.28,
+               min(segment(q, vec2(-0.08, -0.52), vec2(-0.08, 0.72), 0.08), segment(q, vec2(-0.08, 0.72), vec2(0.48, 0.38), 0.1)));
+}
+float speaker(vec2 q) {
+    return min(box(q - vec2(-0.62, 0), vec2(0.16, 0.24)), triangle(q, vec2(-0.62, 0), vec2(0.02, 0.6), vec2(0.02, -0.6)));
+}
+
 // Signed distance of icon `k` at q (the icon spans -1..1).
 float icon(int k, vec2 q) {
     if (k == 0) return triangle(q, vec2(-0.5, -0.72), vec2(-0.5, 0.72), vec2(0.72, 0.0)) - 0.06;
@@ -77,10 +85,10 @@ float icon(int k, vec2 q) {
     if (k == 6) return heart(q * 0.62 + vec2(0, 0.5)) / 0.62;
     if (k == 7) { float r = length(q); return max(r - 0.88, -(abs(r - 0.62) - 0.06)); }
     if (k == 8) {
-        float body = box(q - vec2(0, -0.3), vec2(0.62, 0.46)) - 0.08;
-        float shackle = q.y > 0.2 ? abs(length(q - vec2(0, 0.2)) - 0.36) - 0.1
-                                  : min(segment(q, vec2(-0.36, -0.1), vec2(-0.36, 0.2), 0.1), segment(q, vec2(0.36, -0.1), vec2(0.36, 0.2), 0.1));
-        return max(min(body, shackle), -(length(q - vec2(0, -0.28)) - 0.11));
+        float body = box(q - vec2(0, -0.38), vec2(0.62, 0.42)) - 0.08;
+        float shackle = q.y > 0.3 ? abs(length(q - vec2(0, 0.3)) - 0.38) - 0.11
+                                  : min(segment(q, vec2(-0.38, 0.0), vec2(-0.38, 0.3), 0.11), segment(q, vec2(0.38, 0.0), vec2(0.38, 0.3), 0.11));
+        return max(min(body, shackle), -(length(q - vec2(0, -0.36)) - 0.12));
     }
     if (k == 9) {
         float r = length(q), a = atan(q.y, q.x);
@@ -94,12 +102,10 @@ float icon(int k, vec2 q) {
     }
     if (k == 11) return min(segment(q, vec2(-0.62, 0), vec2(0.66, 0), 0.14),
                             min(segment(q, vec2(-0.62, 0), vec2(-0.1, 0.52), 0.14), segment(q, vec2(-0.62, 0), vec2(-0.1, -0.52), 0.14)));
-    if (k == 12) return min(length(q - vec2(-0.32, -0.52)) - 0.28,
-                            min(segment(q, vec2(-0.08, -0.52), vec2(-0.08, 0.72), 0.08), segment(q, vec2(-0.08, 0.72), vec2(0.48, 0.38), 0.1)));
+    if (k == 12) return note(q);
     if (k == 13) {
-        float speaker = min(box(q - vec2(-0.62, 0), vec2(0.16, 0.24)), triangle(q, vec2(-0.62, 0), vec2(0.02, 0.6), vec2(0.02, -0.6)));
         float waves = min(abs(length(q - vec2(0.02, 0)) - 0.42), abs(length(q - vec2(0.02, 0)) - 0.74)) - 0.07;
-        return min(speaker, max(waves, abs(q.y) - (q.x - 0.02) * 0.9));
+        return min(speaker(q), max(waves, abs(q.y) - (q.x - 0.02) * 0.9));
     }
     if (k == 14) return min(box(q - vec2(-0.58, -0.48), vec2(0.2, 0.3)),
                             min(box(q - vec2(0, -0.1), vec2(0.2, 0.68)), box(q - vec2(0.58, -0.3), vec2(0.2, 0.48)))) - 0.04;
@@ -107,6 +113,23 @@ float icon(int k, vec2 q) {
         float body = min(box(q - vec2(0, -0.35), vec2(0.66, 0.45)), box(q - vec2(0, 0.24), vec2(0.78, 0.14)));
         float bow = min(abs(length(q - vec2(-0.24, 0.6)) - 0.16) - 0.06, abs(length(q - vec2(0.24, 0.6)) - 0.16) - 0.06);
         return min(max(body, -box(q - vec2(0, 0), vec2(0.09, 1.0))), bow);
+    }
+    if (k == 16) return min(speaker(q), min(segment(q, vec2(0.28, -0.3), vec2(0.84, 0.3), 0.08), segment(q, vec2(0.28, 0.3), vec2(0.84, -0.3), 0.08)));
+    if (k == 17) {
+        // The note with a gap cut along a slash through it.
+        float slash = abs(dot(q, vec2(0.7071, 0.7071)));
+        return min(max(note(q), -(slash - 0.17)), slash - 0.07);
+    }
+    if (k == 18) {
+        float basket = max(box(q - vec2(0.1, 0.12), vec2(0.6, 0.34)) - 0.04, dot(q - vec2(0.7, 0.46), vec2(0.92, -0.38)));
+        float handle = min(segment(q, vec2(-0.88, 0.62), vec2(-0.6, 0.62), 0.08), segment(q, vec2(-0.6, 0.62), vec2(-0.46, -0.28), 0.08));
+        float wheels = min(length(q - vec2(-0.28, -0.58)) - 0.14, length(q - vec2(0.45, -0.58)) - 0.14);
+        return min(min(basket, handle), wheels);
+    }
+    if (k == 19) {
+        float frame = abs(box(q, vec2(0.76, 0.52))) - 0.07;
+        float flap = min(segment(q, vec2(-0.74, 0.5), vec2(0, -0.06), 0.07), segment(q, vec2(0, -0.06), vec2(0.74, 0.5), 0.07));
+        return min(frame, flap);
     }
     return 1.0;
 }

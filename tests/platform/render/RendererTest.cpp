@@ -140,6 +140,39 @@ TEST_F(RendererTest, UnlitMaterialsIgnoreLightAndFog)
     EXPECT_TRUE(Near(Render(camera).GetPixel(W / 2, H / 2), { 0.9f, 0.1f, 0.1f }));
 }
 
+TEST_F(RendererTest, SeeThroughColoursBlendOverWhatIsBehind)
+{
+    Camera& camera = MakeCamera({ 0, 0, 0 });
+    // Nearer and listed first, yet drawn after the opaque quad behind it.
+    MakeShape(PrimitiveMesh::Quad, { 0, 0, 5 }, { 1, 0, 0, 0.5f }, { 10, 10, 1 }).material().unlit = true;
+    MakeShape(PrimitiveMesh::Quad, { 0, 0, 10 }, { 0, 0, 1, 1 }, { 40, 40, 1 }).material().unlit = true;
+    EXPECT_TRUE(Near(Render(camera).GetPixel(W / 2, H / 2), { 0.5f, 0, 0.5f }));
+}
+
+TEST_F(RendererTest, MultisampledTargetsSmoothEdgesWhenReadBack)
+{
+    Camera& camera = MakeCamera({ 0, 0, -5 });
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    camera.backgroundColor = { 0, 0, 0, 1 };
+    MeshRenderer& box = MakeShape(PrimitiveMesh::Box, { 0, 0, 0 }, { 1, 0, 0 });
+    box.material().unlit = true;
+    box.transform().SetEulerAngles({ 0, 0, 30 });
+    for (int samples : { 1, 4 }) {
+        RenderTexture target(W, H, 24, samples);
+        renderer->RenderCamera(camera, target);
+        Texture2D image = ReadBack(target);
+        int partial = 0, full = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                float r = image.GetPixel(x, y).r;
+                partial += r > 0.1f && r < 0.9f;
+                full += r >= 0.9f;
+            }
+        EXPECT_GT(full, 100) << samples;
+        EXPECT_EQ(partial > 20, samples > 1) << samples << " samples: " << partial << " edge pixels";
+    }
+}
+
 TEST_F(RendererTest, CullingMaskLeavesOutLayers)
 {
     constexpr int HIDDEN_LAYER = 13;
