@@ -28,6 +28,7 @@ struct ObjectTag {
 
 struct ColliderRecord {
     Collider* collider = nullptr;
+    const SceneObject* owner = nullptr; // its object, as a key
     Ref<Collider> ref;
     uint64_t serial = 0;        // order of arrival; orders notifications
     BodyRecord* body = nullptr; // null when static
@@ -51,6 +52,7 @@ struct ColliderRecord {
 
 struct BodyRecord {
     Rigidbody* rigidbody = nullptr;
+    const SceneObject* owner = nullptr; // its object, as a key
     Ref<Rigidbody> ref;
     bool dead = false;
     std::vector<ColliderRecord*> solids;

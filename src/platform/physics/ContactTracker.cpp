@@ -34,13 +34,16 @@ const std::vector<ContactTracker::Contact>& ContactTracker::Update(btDispatcher&
             c.b = b;
             c.trigger = a->trigger || b->trigger;
             c.relativeSpeed = glm::length(VelocityOf(*a) - VelocityOf(*b));
+            c.order = static_cast<uint32_t>(contacts_.size());
             contacts_.push_back(c);
         }
     }
 
     auto key = [](const Contact& c) { return Key { c.a->serial, c.b->serial }; };
-    // Stable, so a pair keeps its first contact point.
-    std::stable_sort(contacts_.begin(), contacts_.end(), [&](const Contact& x, const Contact& y) { return key(x) < key(y); });
+    // A pair keeps its first contact point.
+    std::sort(contacts_.begin(), contacts_.end(), [&](const Contact& x, const Contact& y) {
+        return key(x) != key(y) ? key(x) < key(y) : x.order < y.order;
+    });
     contacts_.erase(std::unique(contacts_.begin(), contacts_.end(),
                         [&](const Contact& x, const Contact& y) { return key(x) == key(y); }),
         contacts_.end());

@@ -36,11 +36,25 @@ btTransform MakeTransform(Vec3 position, Quat rotation) { return btTransform(ToB
 BodyRecord* NearestBody(const PhysicsWorld::State& s, const Transform& start)
 {
     for (const Transform* t = &start; t; t = t->parent())
-        if (auto* rb = t->sceneObject().GetComponent<Rigidbody>())
-            if (auto it = s.bodies.find(rb); it != s.bodies.end() && !it->second->dead)
-                return it->second.get();
+        if (auto it = s.bodyOnObject.find(&t->sceneObject()); it != s.bodyOnObject.end() && !it->second->dead)
+            return it->second;
     return nullptr;
 }
+
+// Most colliders sit on root objects, whose world pose is their local one;
+// this runs for every collider every step.
+void WorldPose(const Transform& t, Vec3& position, Quat& rotation)
+{
+    if (t.parent()) {
+        position = t.position();
+        rotation = t.rotation();
+    } else {
+        position = t.localPosition();
+        rotation = t.localRotation();
+    }
+}
+
+Vec3 WorldScale(const Transform& t) { return t.parent() ? t.lossyScale() : t.localScale(); }
 
 template<typename T>
 void EraseValue(std::vector<T>& list, const T& value)
@@ -211,6 +225,11 @@ void PhysicsWorld::DropCollider(ColliderRecord& r)
     if (r.ref)
         r.collider->attachedBody_ = nullptr;
     EraseValue(s.colliderList, &r);
+    if (auto it = s.collidersOnObject.find(r.owner); it != s.collidersOnObject.end()) {
+        EraseValue(it->second, &r);
+        if (it->second.empty())
+            s.collidersOnObject.erase(it);
+    }
     s.colliders.erase(r.collider); // destroys r
 }
 
@@ -234,6 +253,8 @@ void PhysicsWorld::DropBody(BodyRecord& b)
         b.rigidbody->record_ = nullptr;
     }
     EraseValue(s.bodyList, &b);
+    if (auto it = s.bodyOnObject.find(b.owner); it != s.bodyOnObject.end() && it->second == &b)
+        s.bodyOnObject.erase(it);
     s.bodies.erase(b.rigidbody); // destroys b
 }
 
@@ -270,6 +291,8 @@ void PhysicsWorld::TakeInBody(Rigidbody& rigidbody)
     b.tag.body = &b;
     b.position = rigidbody.transform().position();
     b.rotation = rigidbody.transform().rotation();
+    b.owner = &rigidbody.sceneObject();
+    s.bodyOnObject.emplace(b.owner, &b);
     s.bodies[&rigidbody] = std::move(owned);
     s.bodyList.push_back(&b);
     rigidbody.record_ = &b;
@@ -302,8 +325,11 @@ void PhysicsWorld::TakeInCollider(Collider& collider)
     r.shape = collider.Shape();
     r.scale = collider.transform().lossyScale();
     r.btShape = physics::BuildShape(r.shape, r.scale);
+    r.owner = &collider.sceneObject();
+    s.collidersOnObject[r.owner].push_back(&r);
     s.colliders[&collider] = std::move(owned);
     s.colliderList.push_back(&r);
+    collider.transform().SetWatched(true);
     collider.attachedBody_ = r.body ? r.body->rigidbody : nullptr;
 
     if (r.body && !r.trigger) {
@@ -452,18 +478,17 @@ bool PhysicsWorld::SyncCollider(ColliderRecord& r)
 {
     State& s = *state_;
     Collider& c = *r.collider;
+    const Transform& t = c.transform();
     if (c.isTrigger != r.trigger)
         return false;
-    const Transform& t = c.transform();
-    const Vec3 scale = t.lossyScale();
-    const ColliderShape shape = c.Shape();
-    const bool reshape = !shape.SameGeometry(r.shape) || scale != r.scale;
+    const Vec3 scale = WorldScale(t);
+    const bool reshape = !c.SameShape(r.shape) || scale != r.scale;
     // The old shape lives until Bullet has let go of it below.
     std::unique_ptr<btCollisionShape> oldShape;
     if (reshape) {
-        r.shape = shape;
+        r.shape = c.Shape();
         r.scale = scale;
-        oldShape = std::exchange(r.btShape, physics::BuildShape(shape, scale));
+        oldShape = std::exchange(r.btShape, physics::BuildShape(r.shape, scale));
     }
     const int layer = c.sceneObject().layer();
 
@@ -491,8 +516,9 @@ bool PhysicsWorld::SyncCollider(ColliderRecord& r)
 
     if (r.body)
         r.tag.motion = r.body->tag.motion;
-    const Vec3 position = t.position();
-    const Quat rotation = t.rotation();
+    Vec3 position;
+    Quat rotation;
+    WorldPose(t, position, rotation);
     if (reshape || layer != r.layer) {
         RemoveOwnObject(s, r);
         r.layer = layer;
@@ -518,9 +544,9 @@ void PhysicsWorld::SyncBody(BodyRecord& b, float dt)
     ApplySettings(b, dt);
     Rigidbody& rb = *b.rigidbody;
     btRigidBody& body = *b.body;
-    const Transform& t = rb.transform();
-    const Vec3 position = t.position();
-    const Quat rotation = t.rotation();
+    Vec3 position;
+    Quat rotation;
+    WorldPose(rb.transform(), position, rotation);
     const bool moved = position != b.position || rotation != b.rotation;
     if (b.kinematic) {
         MoveKinematic(b, position, rotation, moved, dt);
@@ -556,19 +582,28 @@ void PhysicsWorld::MoveKinematic(BodyRecord& b, Vec3 position, Quat rotation, bo
         double elapsed = now - b.lastMoveTime;
         if (b.lastMoveTime < 0 || !(elapsed > 0) || elapsed > MAX_KINEMATIC_GAP)
             elapsed = dt;
-        btTransform pose = MakeTransform(position, rotation);
-        btVector3 velocity, spin;
-        btTransformUtil::calculateVelocity(body.getWorldTransform(), pose, static_cast<btScalar>(elapsed), velocity, spin);
-        b.kinematicVelocity = FromBt(velocity);
-        b.kinematicSpin = FromBt(spin);
+        const float seconds = static_cast<float>(elapsed);
+        b.kinematicVelocity = (position - b.position) / seconds;
+        b.kinematicSpin = Vec3(0);
+        btTransform& pose = body.getWorldTransform();
+        pose.setOrigin(ToBt(position));
+        if (rotation != b.rotation) {
+            btVector3 axis;
+            btScalar angle;
+            btTransformUtil::calculateDiffAxisAngleQuaternion(ToBt(b.rotation), ToBt(rotation), axis, angle);
+            b.kinematicSpin = FromBt(axis) * (angle / seconds);
+            pose.setRotation(ToBt(rotation));
+        }
         b.lastMoveTime = now;
-        body.setWorldTransform(pose);
     } else if (now != b.lastMoveTime) {
         b.kinematicVelocity = Vec3(0);
         b.kinematicSpin = Vec3(0);
     }
-    btTransform previous;
-    btTransformUtil::integrateTransform(body.getWorldTransform(), ToBt(-b.kinematicVelocity), ToBt(-b.kinematicSpin), dt, previous);
+    btTransform previous = body.getWorldTransform();
+    if (b.kinematicSpin != Vec3(0))
+        btTransformUtil::integrateTransform(body.getWorldTransform(), ToBt(-b.kinematicVelocity), ToBt(-b.kinematicSpin), dt, previous);
+    else
+        previous.getOrigin() -= ToBt(b.kinematicVelocity * dt);
     body.setInterpolationWorldTransform(previous);
 }
 
@@ -626,13 +661,32 @@ void PhysicsWorld::Simulate(float dt)
 {
     State& s = *state_;
     FlushChanges();
+    // Static colliders and triggers are looked at only when their transform
+    // (or an ancestor's) was written; a body's solids every step.
     std::vector<Ref<Collider>> retake;
-    for (ColliderRecord* r : s.colliderList)
-        if (!SyncCollider(*r))
-            retake.push_back(r->ref);
+    Transform::TakeChanged(s.changed);
+    for (Transform* t : s.changed) {
+        auto found = s.collidersOnObject.find(&t->sceneObject());
+        if (found == s.collidersOnObject.end())
+            continue;
+        for (ColliderRecord* r : found->second) {
+            if (r->dead || !r->ref)
+                continue;
+            // A new parent may have put it under another body, or none.
+            if (NearestBody(s, *t) != r->body)
+                retake.push_back(r->ref);
+            else if ((!r->body || r->trigger) && !SyncCollider(*r))
+                retake.push_back(r->ref);
+        }
+    }
+    for (BodyRecord* b : s.bodyList)
+        for (ColliderRecord* r : b->solids)
+            if (!SyncCollider(*r))
+                retake.push_back(r->ref);
     if (!retake.empty()) {
         for (auto& c : retake)
-            DropCollider(*s.colliders[c.get()]);
+            if (auto it = s.colliders.find(c.get()); c && it != s.colliders.end())
+                DropCollider(*it->second);
         s.pendingColliders.insert(s.pendingColliders.end(), retake.begin(), retake.end());
         FlushChanges();
     }

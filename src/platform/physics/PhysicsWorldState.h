@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/SceneObject.h"
 #include "platform/physics/BulletRecords.h"
 #include "platform/physics/ContactNotifier.h"
 #include "platform/physics/ContactTracker.h"
@@ -35,6 +36,9 @@ struct PhysicsWorld::State {
     std::vector<physics::ColliderRecord*> colliderList;
     std::vector<physics::BodyRecord*> bodyList;
 
+    std::vector<Transform*> changed;
+    std::unordered_map<const SceneObject*, std::vector<physics::ColliderRecord*>> collidersOnObject;
+    std::unordered_map<const SceneObject*, physics::BodyRecord*> bodyOnObject;
     std::vector<Ref<Collider>> pendingColliders;
     std::vector<Ref<Rigidbody>> pendingBodies;
     std::vector<physics::ColliderRecord*> deadColliders;
