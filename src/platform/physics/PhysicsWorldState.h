@@ -8,19 +8,14 @@
 #include <vector>
 
 #include "platform/core/SceneObject.h"
+#include "platform/physics/BodyDriver.h"
 #include "platform/physics/BulletRecords.h"
 #include "platform/physics/ContactNotifier.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/PairFilter.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace tk {
-
-// Which pairs Bullet should even look at: layers that collide, never two
-// parts of one body, triggers only with a body on at least one side, solids
-// only with a dynamic body on at least one side.
-struct PairFilter : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
-};
 
 struct PhysicsWorld::State {
     btDefaultCollisionConfiguration config;
@@ -28,7 +23,7 @@ struct PhysicsWorld::State {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world { &dispatcher, &broadphase, &solver, &config };
-    PairFilter filter;
+    physics::PairFilter filter;
 
     std::unordered_map<const Collider*, std::unique_ptr<physics::ColliderRecord>> colliders;
     std::unordered_map<const Rigidbody*, std::unique_ptr<physics::BodyRecord>> bodies;
@@ -44,6 +39,7 @@ struct PhysicsWorld::State {
     std::vector<physics::ColliderRecord*> deadColliders;
     std::vector<physics::BodyRecord*> deadBodies;
 
+    physics::BodyDriver driver { world };
     physics::ContactTracker contacts;
     physics::ContactNotifier notifier;
     uint64_t nextSerial = 1;
