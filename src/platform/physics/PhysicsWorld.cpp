@@ -138,32 +138,35 @@ void AddOwnObject(PhysicsWorld::State& s, ColliderRecord& r)
 
 } // namespace
 
+namespace {
+
+// The record of `key` if it is live; while notifications are being sent it is
+// only marked dead (and queued), so nothing changes under them.
+template<typename Map, typename Record>
+Record* TakeForRemoval(PhysicsWorld::State& s, Map& records, const void* key, std::vector<Record*>& dead)
+{
+    auto it = records.find(static_cast<typename Map::key_type>(key));
+    if (it == records.end() || it->second->dead)
+        return nullptr;
+    if (!s.dispatching)
+        return it->second.get();
+    it->second->dead = true;
+    dead.push_back(it->second.get());
+    return nullptr;
+}
+
+} // namespace
+
 void PhysicsWorld::RemoveCollider(Collider& collider)
 {
-    State& s = *state_;
-    auto it = s.colliders.find(&collider);
-    if (it == s.colliders.end() || it->second->dead)
-        return;
-    if (s.dispatching) {
-        it->second->dead = true;
-        s.deadColliders.push_back(it->second.get());
-        return;
-    }
-    DropCollider(*it->second);
+    if (auto* r = TakeForRemoval(*state_, state_->colliders, &collider, state_->deadColliders))
+        DropCollider(*r);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rigidbody)
 {
-    State& s = *state_;
-    auto it = s.bodies.find(&rigidbody);
-    if (it == s.bodies.end() || it->second->dead)
-        return;
-    if (s.dispatching) {
-        it->second->dead = true;
-        s.deadBodies.push_back(it->second.get());
-        return;
-    }
-    DropBody(*it->second);
+    if (auto* b = TakeForRemoval(*state_, state_->bodies, &rigidbody, state_->deadBodies))
+        DropBody(*b);
 }
 
 void PhysicsWorld::DropCollider(ColliderRecord& r)
