@@ -18,12 +18,12 @@
 namespace tk {
 
 struct PhysicsWorld::State {
+    physics::PairFilter filter; // outlives the world that points at it
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher { &config };
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world { &dispatcher, &broadphase, &solver, &config };
-    physics::PairFilter filter;
 
     std::unordered_map<const Collider*, std::unique_ptr<physics::ColliderRecord>> colliders;
     std::unordered_map<const Rigidbody*, std::unique_ptr<physics::BodyRecord>> bodies;
