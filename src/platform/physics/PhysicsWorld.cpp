@@ -142,16 +142,17 @@ namespace {
 
 // The record of `key` if it is live; while notifications are being sent it is
 // only marked dead (and queued), so nothing changes under them.
-template<typename Map, typename Record>
-Record* TakeForRemoval(PhysicsWorld::State& s, Map& records, const void* key, std::vector<Record*>& dead)
+template<typename Map>
+auto TakeForRemoval(PhysicsWorld::State& s, Map& records, typename Map::key_type key,
+    std::vector<typename Map::key_type>& dead) -> decltype(records.begin()->second.get())
 {
-    auto it = records.find(static_cast<typename Map::key_type>(key));
+    auto it = records.find(key);
     if (it == records.end() || it->second->dead)
         return nullptr;
     if (!s.dispatching)
         return it->second.get();
     it->second->dead = true;
-    dead.push_back(it->second.get());
+    dead.push_back(key);
     return nullptr;
 }
 
@@ -226,11 +227,12 @@ void PhysicsWorld::FlushChanges()
     if (s.dispatching)
         return;
     // Deaths first: a new component may sit at a dead one's address.
-    for (BodyRecord* b : std::exchange(s.deadBodies, {}))
-        DropBody(*b);
-    for (ColliderRecord* r : std::exchange(s.deadColliders, {}))
-        if (s.colliders.count(r->collider) && s.colliders[r->collider].get() == r)
-            DropCollider(*r);
+    for (const Rigidbody* key : std::exchange(s.deadBodies, {}))
+        if (auto it = s.bodies.find(key); it != s.bodies.end() && it->second->dead)
+            DropBody(*it->second);
+    for (const Collider* key : std::exchange(s.deadColliders, {}))
+        if (auto it = s.colliders.find(key); it != s.colliders.end() && it->second->dead)
+            DropCollider(*it->second);
 
     for (auto& body : std::exchange(s.pendingBodies, {}))
         if (body && body->isActiveAndEnabled() && !body->record_)

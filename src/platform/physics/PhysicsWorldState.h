@@ -36,8 +36,10 @@ struct PhysicsWorld::State {
     std::unordered_map<const SceneObject*, physics::BodyRecord*> bodyOnObject;
     std::vector<Ref<Collider>> pendingColliders;
     std::vector<Ref<Rigidbody>> pendingBodies;
-    std::vector<physics::ColliderRecord*> deadColliders;
-    std::vector<physics::BodyRecord*> deadBodies;
+    // Removed while notifications were being sent; by key, since dropping a
+    // body drops its colliders too.
+    std::vector<const Collider*> deadColliders;
+    std::vector<const Rigidbody*> deadBodies;
 
     physics::BodyDriver driver { world };
     physics::ContactTracker contacts;
