@@ -8,6 +8,12 @@ namespace tk::physics {
 
 namespace {
 Vec3 VelocityOf(const ColliderRecord& r) { return r.body ? r.body->velocityBeforeStep : Vec3(0); }
+
+bool IsCompound(const btCollisionObject* object)
+{
+    auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
+    return tag && !tag->collider && tag->body && tag->body->shapes.size() > 1;
+}
 } // namespace
 
 const std::vector<ContactTracker::Contact>& ContactTracker::Update(btDispatcher& dispatcher)
@@ -17,7 +23,10 @@ const std::vector<ContactTracker::Contact>& ContactTracker::Update(btDispatcher&
     for (int m = 0; m < manifolds; ++m) {
         const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
         const int points = manifold->getNumContacts();
-        for (int p = 0; p < points; ++p) {
+        // Only a compound's points can name different colliders; for any
+        // other pair the first point stands for the manifold.
+        const bool single = !IsCompound(manifold->getBody0()) && !IsCompound(manifold->getBody1());
+        for (int p = 0; p < (single ? std::min(points, 1) : points); ++p) {
             const btManifoldPoint& point = manifold->getContactPoint(p);
             ColliderRecord* a = ResolveCollider(manifold->getBody0(), point.m_index0);
             ColliderRecord* b = ResolveCollider(manifold->getBody1(), point.m_index1);
