@@ -68,7 +68,7 @@ PhysicsWorld::~PhysicsWorld()
 {
     State& s = *state_;
     for (ColliderRecord* r : s.colliderList) {
-        if (r->object)
+        if (r->object && r->object->getBroadphaseHandle())
             s.world.removeCollisionObject(r->object.get());
         if (r->ref)
             r->collider->attachedBody_ = nullptr;
@@ -77,7 +77,8 @@ PhysicsWorld::~PhysicsWorld()
         if (b->inWorld)
             s.world.removeRigidBody(b->body.get());
         if (b->ref) {
-            b->rigidbody->pendingVelocity_ = FromBt(b->body->getLinearVelocity());
+            if (b->body)
+                b->rigidbody->pendingVelocity_ = FromBt(b->body->getLinearVelocity());
             b->rigidbody->record_ = nullptr;
         }
     }
@@ -212,7 +213,8 @@ void PhysicsWorld::DropBody(BodyRecord& b)
     if (b.inWorld)
         s.world.removeRigidBody(b.body.get());
     if (b.ref) {
-        b.rigidbody->pendingVelocity_ = FromBt(b.body->getLinearVelocity());
+        if (b.body)
+            b.rigidbody->pendingVelocity_ = FromBt(b.body->getLinearVelocity());
         b.rigidbody->record_ = nullptr;
     }
     EraseValue(s.bodyList, &b);
