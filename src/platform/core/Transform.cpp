@@ -15,8 +15,48 @@ namespace tk {
 
 const std::shared_ptr<LifeBlock>& Transform::lifeBlock() const { return owner_->lifeBlock(); }
 
+// ---------------------------------------------------------------- change watch
+
+namespace {
+std::vector<Transform*> g_changed;
+}
+
+Transform::~Transform()
+{
+    if (watched_)
+        --watchCount_;
+    if (listed_)
+        g_changed.erase(std::find(g_changed.begin(), g_changed.end(), this));
+}
+
+void Transform::SetWatched(bool watched)
+{
+    if (watched == watched_)
+        return;
+    watched_ = watched;
+    watched ? ++watchCount_ : --watchCount_;
+}
+
+void Transform::ListWatched()
+{
+    if (watched_ && !listed_) {
+        listed_ = true;
+        g_changed.push_back(this);
+    }
+    for (Transform* child : children_)
+        child->ListWatched();
+}
+
+void Transform::TakeChanged(std::vector<Transform*>& out)
+{
+    out.clear();
+    out.swap(g_changed);
+    for (Transform* t : out)
+        t->listed_ = false;
+}
+
 Vec3 Transform::localEulerAngles() const { return math::ToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(Vec3 degrees) { localRotation_ = math::FromEuler(degrees); }
+void Transform::SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(math::FromEuler(degrees)); }
 
 Vec3 Transform::position() const
 {
@@ -26,6 +66,7 @@ Vec3 Transform::position() const
 void Transform::SetPosition(Vec3 world)
 {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    MarkChanged();
 }
 
 Quat Transform::rotation() const
@@ -36,6 +77,7 @@ Quat Transform::rotation() const
 void Transform::SetRotation(Quat world)
 {
     localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+    MarkChanged();
 }
 
 Vec3 Transform::eulerAngles() const { return math::ToEuler(rotation()); }
@@ -52,7 +94,7 @@ Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
 
 void Transform::Rotate(Vec3 localEulerDegrees)
 {
-    localRotation_ = localRotation_ * math::FromEuler(localEulerDegrees);
+    SetLocalRotation(localRotation_ * math::FromEuler(localEulerDegrees));
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const
@@ -128,6 +170,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
         localScale_ = { safeDivide(worldScale.x, parentScale.x), safeDivide(worldScale.y, parentScale.y),
             safeDivide(worldScale.z, parentScale.z) };
     }
+    MarkChanged();
     owner_->RefreshActiveInHierarchy(parent_ ? parent_->sceneObject().activeInHierarchy() : true);
 }
 

@@ -17,6 +17,7 @@ class SceneObject;
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(&owner) { }
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -24,11 +25,23 @@ public:
     const std::shared_ptr<LifeBlock>& lifeBlock() const;
 
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 position) { localPosition_ = position; }
+    void SetLocalPosition(Vec3 position)
+    {
+        localPosition_ = position;
+        MarkChanged();
+    }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat rotation) { localRotation_ = rotation; }
+    void SetLocalRotation(Quat rotation)
+    {
+        localRotation_ = rotation;
+        MarkChanged();
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 scale) { localScale_ = scale; }
+    void SetLocalScale(Vec3 scale)
+    {
+        localScale_ = scale;
+        MarkChanged();
+    }
     Vec3 localEulerAngles() const;
     void SetLocalEulerAngles(Vec3 degrees);
 
@@ -66,9 +79,29 @@ public:
     void SetSiblingIndex(size_t index);
     bool IsChildOf(const Transform& ancestor) const;
 
+    // --- change watch ---
+    // Systems that mirror transforms elsewhere (physics) watch the ones they
+    // mirror instead of comparing every one each step: a watched transform
+    // whose world pose may have changed (a write to it or an ancestor, a new
+    // parent) is listed once until the list is taken. MarkChanged lists the
+    // watched transforms of this subtree by hand.
+    void SetWatched(bool watched);
+    bool watched() const { return watched_; }
+    void MarkChanged()
+    {
+        if (watchCount_ > 0)
+            ListWatched();
+    }
+    // Moves the listed transforms into `out` (cleared first). A transform
+    // leaves the list when it is destroyed, so the pointers are valid until
+    // the next removal of a scene object.
+    static void TakeChanged(std::vector<Transform*>& out);
+
 private:
     friend class Engine;
     void DetachFromParent();
+    void ListWatched();
+    static inline size_t watchCount_ = 0;
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
@@ -76,6 +109,8 @@ private:
     Vec3 localPosition_ { 0, 0, 0 };
     Quat localRotation_ { 1, 0, 0, 0 };
     Vec3 localScale_ { 1, 1, 1 };
+    bool watched_ = false;
+    bool listed_ = false;
 };
 
 } // namespace tk

@@ -19,4 +19,9 @@ ColliderShape BoxCollider::Shape() const
     return s;
 }
 
+bool BoxCollider::SameShape(const ColliderShape& built) const
+{
+    return built.size == size && built.center == center;
+}
+
 } // namespace tk

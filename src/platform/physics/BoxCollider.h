@@ -9,6 +9,7 @@ class BoxCollider : public Collider {
 public:
     Vec3 size { 1, 1, 1 };
     ColliderShape Shape() const override;
+    bool SameShape(const ColliderShape& built) const override;
 };
 
 } // namespace tk

@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/ProjectSettings.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
 #include "platform/math/MathTypes.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -28,6 +30,7 @@ struct ObjectTag {
 
 struct ColliderRecord {
     Collider* collider = nullptr;
+    const SceneObject* owner = nullptr; // its object, as a key
     Ref<Collider> ref;
     uint64_t serial = 0;        // order of arrival; orders notifications
     BodyRecord* body = nullptr; // null when static
@@ -51,6 +54,7 @@ struct ColliderRecord {
 
 struct BodyRecord {
     Rigidbody* rigidbody = nullptr;
+    const SceneObject* owner = nullptr; // its object, as a key
     Ref<Rigidbody> ref;
     bool dead = false;
     std::vector<ColliderRecord*> solids;
@@ -80,10 +84,30 @@ struct BodyRecord {
     double lastMoveTime = -1;
 };
 
+// The broadphase filter of a layer: its own bit, and the layers it collides
+// with.
+inline int FilterGroup(int layer) { return static_cast<int>(1u << (layer & 31)); }
+inline int FilterMask(int layer) { return static_cast<int>(ProjectSettings::Get().CollisionMask(layer & 31).value); }
+
+// Most colliders sit on root objects, whose world pose is their local one.
+inline void WorldPose(const Transform& t, Vec3& position, Quat& rotation)
+{
+    if (t.parent()) {
+        position = t.position();
+        rotation = t.rotation();
+    } else {
+        position = t.localPosition();
+        rotation = t.localRotation();
+    }
+}
+
+inline Vec3 WorldScale(const Transform& t) { return t.parent() ? t.lossyScale() : t.localScale(); }
+
 inline btVector3 ToBt(Vec3 v) { return { v.x, v.y, v.z }; }
 inline Vec3 FromBt(const btVector3& v) { return { v.x(), v.y(), v.z() }; }
 inline btQuaternion ToBt(Quat q) { return { q.x, q.y, q.z, q.w }; }
 inline Quat FromBt(const btQuaternion& q) { return { q.w(), q.x(), q.y(), q.z() }; }
+inline btTransform MakeTransform(Vec3 position, Quat rotation) { return btTransform(ToBt(rotation), ToBt(position)); }
 
 // A Bullet shape for `shape` under the world `scale`; null for a hull without
 // points.

@@ -23,4 +23,10 @@ ColliderShape CapsuleCollider::Shape() const
     return s;
 }
 
+bool CapsuleCollider::SameShape(const ColliderShape& built) const
+{
+    return built.radius == radius && built.height == height && built.direction == direction
+        && built.center == center;
+}
+
 } // namespace tk

@@ -12,6 +12,7 @@ public:
     float height = 2;
     int direction = 1;
     ColliderShape Shape() const override;
+    bool SameShape(const ColliderShape& built) const override;
 };
 
 } // namespace tk

@@ -1,5 +1,6 @@
 #include "platform/physics/Collider.h"
 
+#include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace tk {
@@ -9,6 +10,8 @@ void Collider::OnEnable()
     if (PhysicsWorld::HasCurrent())
         PhysicsWorld::Current().AddCollider(*this);
 }
+
+void Collider::Refresh() { transform().MarkChanged(); }
 
 void Collider::OnDisable()
 {

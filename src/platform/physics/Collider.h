@@ -29,12 +29,6 @@ struct ColliderShape {
     int direction = 1;       // capsule axis: 0 x, 1 y, 2 z
     const std::vector<Vec3>* points = nullptr; // hull
     uint32_t pointsVersion = 0;                // hull; changes with the points
-
-    bool SameGeometry(const ColliderShape& o) const
-    {
-        return kind == o.kind && center == o.center && size == o.size && radius == o.radius && height == o.height
-            && direction == o.direction && points == o.points && pointsVersion == o.pointsVersion;
-    }
 };
 
 class Collider : public Component {
@@ -43,6 +37,14 @@ public:
     Vec3 center { 0, 0, 0 };
 
     virtual ColliderShape Shape() const = 0;
+    // Whether `built` still describes this collider (checked every step, so
+    // kept cheap).
+    virtual bool SameShape(const ColliderShape& built) const = 0;
+
+    // Static colliders are reread only when their transform is written (or
+    // their object's layer is set). After writing a static collider's fields
+    // (size, centre, trigger flag) at run time, call Refresh.
+    void Refresh();
 
     // The body this collider moves with, or null for a static collider. Known
     // once the physics world has taken the collider in (at its next step or

@@ -8,6 +8,12 @@ namespace tk::physics {
 
 namespace {
 Vec3 VelocityOf(const ColliderRecord& r) { return r.body ? r.body->velocityBeforeStep : Vec3(0); }
+
+bool IsCompound(const btCollisionObject* object)
+{
+    auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
+    return tag && !tag->collider && tag->body && tag->body->shapes.size() > 1;
+}
 } // namespace
 
 const std::vector<ContactTracker::Contact>& ContactTracker::Update(btDispatcher& dispatcher)
@@ -17,7 +23,10 @@ const std::vector<ContactTracker::Contact>& ContactTracker::Update(btDispatcher&
     for (int m = 0; m < manifolds; ++m) {
         const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
         const int points = manifold->getNumContacts();
-        for (int p = 0; p < points; ++p) {
+        // Only a compound's points can name different colliders; for any
+        // other pair the first point stands for the manifold.
+        const bool single = !IsCompound(manifold->getBody0()) && !IsCompound(manifold->getBody1());
+        for (int p = 0; p < (single ? std::min(points, 1) : points); ++p) {
             const btManifoldPoint& point = manifold->getContactPoint(p);
             ColliderRecord* a = ResolveCollider(manifold->getBody0(), point.m_index0);
             ColliderRecord* b = ResolveCollider(manifold->getBody1(), point.m_index1);
@@ -34,13 +43,16 @@ const std::vector<ContactTracker::Contact>& ContactTracker::Update(btDispatcher&
             c.b = b;
             c.trigger = a->trigger || b->trigger;
             c.relativeSpeed = glm::length(VelocityOf(*a) - VelocityOf(*b));
+            c.order = static_cast<uint32_t>(contacts_.size());
             contacts_.push_back(c);
         }
     }
 
     auto key = [](const Contact& c) { return Key { c.a->serial, c.b->serial }; };
-    // Stable, so a pair keeps its first contact point.
-    std::stable_sort(contacts_.begin(), contacts_.end(), [&](const Contact& x, const Contact& y) { return key(x) < key(y); });
+    // A pair keeps its first contact point.
+    std::sort(contacts_.begin(), contacts_.end(), [&](const Contact& x, const Contact& y) {
+        return key(x) != key(y) ? key(x) < key(y) : x.order < y.order;
+    });
     contacts_.erase(std::unique(contacts_.begin(), contacts_.end(),
                         [&](const Contact& x, const Contact& y) { return key(x) == key(y); }),
         contacts_.end());

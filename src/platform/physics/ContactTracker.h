@@ -21,6 +21,7 @@ public:
         float relativeSpeed = 0;
         bool trigger = false;
         bool isNew = false;
+        uint32_t order = 0; // among this step's contact points
     };
 
     // The touching pairs, ordered by the serials of their colliders.

@@ -25,4 +25,9 @@ ColliderShape MeshCollider::Shape() const
     return s;
 }
 
+bool MeshCollider::SameShape(const ColliderShape& built) const
+{
+    return built.pointsVersion == version_ && built.center == center;
+}
+
 } // namespace tk

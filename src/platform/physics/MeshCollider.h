@@ -13,6 +13,7 @@ public:
     void SetHullPoints(std::vector<Vec3> points);
     const std::vector<Vec3>& hullPoints() const { return points_; }
     ColliderShape Shape() const override;
+    bool SameShape(const ColliderShape& built) const override;
 
 private:
     std::vector<Vec3> points_;

@@ -43,9 +43,12 @@ struct QueryFilter {
     }
 };
 
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, QueryFilter f)
-        : ClosestRayResultCallback(from, to)
+// Bullet's closest-hit callback `Base`, seeing only what the filter accepts
+// and naming the collider it hit.
+template<typename Base>
+struct FilteredCallback : Base {
+    FilteredCallback(const btVector3& from, const btVector3& to, QueryFilter f)
+        : Base(from, to)
         , filter(f)
     {
     }
@@ -53,42 +56,36 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     {
         return filter.AcceptsObject(static_cast<btCollisionObject*>(proxy->m_clientObject));
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    template<typename Result>
+    btScalar Take(Result& result, const btCollisionObject* object, bool normalInWorldSpace, bool skip)
     {
         int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderRecord* r = physics::ResolveCollider(result.m_collisionObject, child);
-        if (!filter.Accepts(r))
-            return m_closestHitFraction;
+        ColliderRecord* r = physics::ResolveCollider(object, child);
+        if (skip || !filter.Accepts(r))
+            return this->m_closestHitFraction;
         hit = r;
-        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+        return Base::addSingleResult(result, normalInWorldSpace);
     }
     QueryFilter filter;
     ColliderRecord* hit = nullptr;
 };
 
-struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btVector3& from, const btVector3& to, QueryFilter f)
-        : ClosestConvexResultCallback(from, to)
-        , filter(f)
+struct RayCallback : FilteredCallback<btCollisionWorld::ClosestRayResultCallback> {
+    using FilteredCallback::FilteredCallback;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {
+        return Take(result, result.m_collisionObject, normalInWorldSpace, false);
     }
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        return filter.AcceptsObject(static_cast<btCollisionObject*>(proxy->m_clientObject));
-    }
+};
+
+struct SweepCallback : FilteredCallback<btCollisionWorld::ClosestConvexResultCallback> {
+    using FilteredCallback::FilteredCallback;
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
     {
-        int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderRecord* r = physics::ResolveCollider(result.m_hitCollisionObject, child);
         // Bullet reports what the sphere overlaps at its start as a hit at
         // zero; a cast only reports what it runs into.
-        if (!filter.Accepts(r) || result.m_hitFraction <= 0)
-            return m_closestHitFraction;
-        hit = r;
-        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+        return Take(result, result.m_hitCollisionObject, normalInWorldSpace, result.m_hitFraction <= 0);
     }
-    QueryFilter filter;
-    ColliderRecord* hit = nullptr;
 };
 
 // The unit direction and length of a cast, or false when there is nothing

@@ -68,12 +68,7 @@ private:
     void DropBody(physics::BodyRecord& record);
     void TakeInBody(Rigidbody& rigidbody);
     void TakeInCollider(Collider& collider);
-    void RebuildBody(physics::BodyRecord& record);
-    void ApplySettings(physics::BodyRecord& record, float dt);
     bool SyncCollider(physics::ColliderRecord& record);
-    void SyncBody(physics::BodyRecord& record, float dt);
-    void MoveKinematic(physics::BodyRecord& record, Vec3 position, Quat rotation, bool moved, float dt);
-    void WriteBack(physics::BodyRecord& record);
 
     std::unique_ptr<State> state_;
     Vec3 gravity_ { 0, DEFAULT_GRAVITY, 0 };

@@ -7,27 +7,23 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/SceneObject.h"
+#include "platform/physics/BodyDriver.h"
 #include "platform/physics/BulletRecords.h"
 #include "platform/physics/ContactNotifier.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/PairFilter.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace tk {
 
-// Which pairs Bullet should even look at: layers that collide, never two
-// parts of one body, triggers only with a body on at least one side, solids
-// only with a dynamic body on at least one side.
-struct PairFilter : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
-};
-
 struct PhysicsWorld::State {
+    physics::PairFilter filter; // outlives the world that points at it
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher { &config };
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world { &dispatcher, &broadphase, &solver, &config };
-    PairFilter filter;
 
     std::unordered_map<const Collider*, std::unique_ptr<physics::ColliderRecord>> colliders;
     std::unordered_map<const Rigidbody*, std::unique_ptr<physics::BodyRecord>> bodies;
@@ -35,11 +31,17 @@ struct PhysicsWorld::State {
     std::vector<physics::ColliderRecord*> colliderList;
     std::vector<physics::BodyRecord*> bodyList;
 
+    std::vector<Transform*> changed;
+    std::unordered_map<const SceneObject*, std::vector<physics::ColliderRecord*>> collidersOnObject;
+    std::unordered_map<const SceneObject*, physics::BodyRecord*> bodyOnObject;
     std::vector<Ref<Collider>> pendingColliders;
     std::vector<Ref<Rigidbody>> pendingBodies;
-    std::vector<physics::ColliderRecord*> deadColliders;
-    std::vector<physics::BodyRecord*> deadBodies;
+    // Removed while notifications were being sent; by key, since dropping a
+    // body drops its colliders too.
+    std::vector<const Collider*> deadColliders;
+    std::vector<const Rigidbody*> deadBodies;
 
+    physics::BodyDriver driver { world };
     physics::ContactTracker contacts;
     physics::ContactNotifier notifier;
     uint64_t nextSerial = 1;

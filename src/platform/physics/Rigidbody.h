@@ -19,6 +19,7 @@ namespace tk {
 
 namespace physics {
 struct BodyRecord;
+class BodyDriver;
 }
 
 class Rigidbody : public Component {
@@ -53,6 +54,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class physics::BodyDriver;
     physics::BodyRecord* record_ = nullptr; // while the world simulates this body
     Vec3 pendingVelocity_ { 0, 0, 0 };      // until it does
     Vec3 acceleration_ { 0, 0, 0 };         // gathered for the next step

@@ -19,4 +19,9 @@ ColliderShape SphereCollider::Shape() const
     return s;
 }
 
+bool SphereCollider::SameShape(const ColliderShape& built) const
+{
+    return built.radius == radius && built.center == center;
+}
+
 } // namespace tk

@@ -10,6 +10,7 @@ class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
     ColliderShape Shape() const override;
+    bool SameShape(const ColliderShape& built) const override;
 };
 
 } // namespace tk

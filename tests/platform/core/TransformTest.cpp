@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/geometric.hpp>
 
 #include "platform/math/Conventions.h"
@@ -55,6 +57,52 @@ TEST_F(TransformHierarchy, LookupsSkipInactiveUnlessAsked)
     DestroyImmediate(root);
     EXPECT_EQ(engine->FindFirstObjectOfType<LifecycleProbe>(), nullptr);
     EXPECT_EQ(engine->FindFirstObjectOfType<LifecycleProbe>(true), &hidden);
+}
+
+} // namespace tk::test
+
+namespace tk::test {
+
+TEST_F(TransformHierarchy, WatchedTransforms_AreListedOnceWhenTheirWorldPoseMayChange)
+{
+    SceneObject& root = engine->CreateObject("root");
+    SceneObject& watched = engine->CreateObject("watched", &root.transform());
+    SceneObject& other = engine->CreateObject("other");
+    watched.transform().SetWatched(true);
+    std::vector<Transform*> listed;
+    Transform::TakeChanged(listed);
+
+    struct Write {
+        const char* name;
+        std::function<void()> write;
+        bool listsWatched;
+    };
+    const Write writes[] = {
+        { "own position", [&] { watched.transform().SetLocalPosition({ 1, 0, 0 }); }, true },
+        { "own rotation", [&] { watched.transform().Rotate({ 0, 10, 0 }); }, true },
+        { "own scale", [&] { watched.transform().SetLocalScale({ 2, 2, 2 }); }, true },
+        { "parent moved", [&] { root.transform().Translate({ 0, 1, 0 }); }, true },
+        { "layer set", [&] { watched.SetLayer(3); }, true },
+        { "new parent", [&] { watched.transform().SetParent(&other.transform()); }, true },
+        { "unrelated object", [&] { root.transform().SetPosition({ 5, 5, 5 }); }, false },
+    };
+    for (const Write& w : writes) {
+        w.write();
+        w.write(); // twice: still listed once
+        Transform::TakeChanged(listed);
+        if (w.listsWatched) {
+            ASSERT_EQ(listed.size(), 1u) << w.name;
+            EXPECT_EQ(listed[0], &watched.transform()) << w.name;
+        } else {
+            EXPECT_TRUE(listed.empty()) << w.name;
+        }
+    }
+
+    // A listed transform that is destroyed leaves the list.
+    watched.transform().SetLocalPosition({ 0, 0, 0 });
+    DestroyImmediate(watched);
+    Transform::TakeChanged(listed);
+    EXPECT_TRUE(listed.empty());
 }
 
 } // namespace tk::test

@@ -232,3 +232,23 @@ TEST_F(ContactTest, ColliderCreatedByHandler_JoinsAtTheNextStep)
 }
 
 } // namespace tk::test
+
+namespace tk::test {
+
+TEST_F(ContactTest, HandlerRemovingTheOtherBodyAtOnce_LeavesTheWorldWorking)
+{
+    // Each gate removes whatever body enters it, body and colliders at once.
+    auto& gate = Box("gate", { 0, 0, 2 }, { 1, 1, 1 }, true);
+    Log(gate, "gate").onEnter = [](ContactLog&, Collider& other) { DestroyImmediate(other.sceneObject()); };
+    auto& first = Slider("first", { 0, 0, 0 }, 10);
+    Ref<SceneObject> firstObject = &first.sceneObject();
+    Seconds(0.5f);
+    EXPECT_FALSE(firstObject);
+    auto& second = Slider("second", { 0, 0, 0 }, 10);
+    Ref<SceneObject> secondObject = &second.sceneObject();
+    Seconds(0.5f);
+    EXPECT_FALSE(secondObject);
+    EXPECT_THAT(TakeContacts(), ElementsAre("gate.Enter(first)", "gate.Enter(second)"));
+}
+
+} // namespace tk::test

@@ -151,3 +151,51 @@ TEST_F(QueryTest, CompoundHit_NamesTheChildColliderAndShapesMatchTheirKinds)
 }
 
 } // namespace tk::test
+
+namespace tk::test {
+
+TEST_F(QueryTest, StaticColliders_FollowParentsLayersAndRefresh)
+{
+    const LayerMask everything = LayerMask::Everything();
+    RaycastHit hit;
+    SceneObject& holder = engine->CreateObject("holder");
+    auto& plank = Box("plank", { 3, 1, 0 }, { 1, 1, 1 }, false, &holder.transform());
+    Frames(1);
+    ASSERT_TRUE(Physics::Raycast({ 3, 10, 0 }, { 0, -1, 0 }, 20, &hit, everything));
+    EXPECT_EQ(hit.collider, &plank);
+
+    holder.transform().Translate({ 0, 2, 0 }); // carries the plank up to y = 3
+    Frames(1);
+    ASSERT_TRUE(Physics::Raycast({ 3, 10, 0 }, { 0, -1, 0 }, 20, &hit, everything));
+    EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f);
+
+    plank.sceneObject().SetLayer(ProjectSettings::Get().LayerFromName("Coin"));
+    Frames(1);
+    ASSERT_TRUE(Physics::Raycast({ 3, 10, 0 }, { 0, -1, 0 }, 20, &hit, Mask({ "Coin" })));
+    EXPECT_EQ(hit.collider, &plank);
+    EXPECT_FALSE(Physics::Raycast({ 3, 10, 0 }, { 0, -1, 0 }, 20, nullptr, Mask({ "Default" })));
+
+    plank.size = { 1, 3, 1 };
+    plank.Refresh();
+    Frames(1);
+    ASSERT_TRUE(Physics::Raycast({ 3, 10, 0 }, { 0, -1, 0 }, 20, &hit, everything));
+    EXPECT_NEAR(hit.point.y, 4.5f, 1e-3f);
+}
+
+TEST_F(QueryTest, StaticColliderMovedUnderABody_BecomesPartOfIt)
+{
+    auto& crate = Box("crate", { 3, 4, 0 }, { 1, 1, 1 });
+    auto& body = Body(crate);
+    auto& lid = Box("lid", { 3, 5, 0 }, { 1, 1, 1 });
+    Frames(1);
+    EXPECT_EQ(lid.attachedRigidbody(), nullptr);
+    lid.transform().SetParent(&crate.transform());
+    Frames(1);
+    EXPECT_EQ(lid.attachedRigidbody(), &body);
+    Seconds(2);
+    // Both fell together onto the ground: crate resting at 0.5, lid on top.
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(lid.transform().position().y, 1.5f, 0.05f);
+}
+
+} // namespace tk::test

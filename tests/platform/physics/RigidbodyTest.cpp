@@ -164,7 +164,7 @@ TEST_F(RigidbodyTest, KinematicPlatform_CarriesWhatRestsOnIt)
     Body(platform, true);
     auto& box = Box("box", { 0, 1.0f, 0 }, { 1, 1, 1 });
     auto& body = Body(box);
-    Seconds(1); // settle; the platform does not fall
+    Seconds(4); // long enough for the box to fall asleep; the platform does not fall
     EXPECT_NEAR(platform.transform().position().y, 0.0f, 1e-6f);
     const float startX = box.transform().position().x;
     for (int i = 0; i < 60; ++i) {
@@ -224,6 +224,42 @@ TEST_F(RigidbodyTest, DisablingBody_LeavesItsCollidersStatic)
     body.SetEnabled(true);
     Seconds(1.5f);
     EXPECT_NEAR(box.transform().position().y, 0.5f, 0.05f);
+}
+
+} // namespace tk::test
+
+namespace tk::test {
+
+TEST_F(RigidbodyTest, RunnerLikeBody_CrossesTileSeamsAtFullSpeed)
+{
+    // Floor tiles laid end to end, a box pressed down hard and moved by
+    // writing its position: seams between tiles must not catch it.
+    for (int i = 0; i < 12; ++i)
+        Box("tile" + std::to_string(i), { 0, -5, 10.0f * static_cast<float>(i) }, { 20, 10, 10 });
+    struct Press : Component {
+        Rigidbody* body = nullptr;
+        void OnPhysicsStep() override { body->AddAcceleration({ 0, -500, 0 }); }
+    };
+    auto& runner = Box("runner", { 0, 2, 0 }, { 4, 4, 4 });
+    auto& body = Body(runner);
+    body.SetConstraints(RigidbodyConstraints::FreezeRotation);
+    runner.sceneObject().AddComponent<Press>().body = &body;
+    Seconds(0.5f); // lands
+    const float speed = 33;
+    float minY = 100, maxY = -100;
+    float lastZ = runner.transform().position().z;
+    for (int i = 0; i < 90; ++i) {
+        Vec3 p = runner.transform().position();
+        runner.transform().SetPosition(p + Vec3(0, 0, speed * Time::deltaTime()));
+        Frames(1);
+        const Vec3 now = runner.transform().position();
+        ASSERT_GT(now.z - lastZ, 0.9f * speed * Time::deltaTime()) << "caught at z " << now.z;
+        lastZ = now.z;
+        minY = std::min(minY, now.y);
+        maxY = std::max(maxY, now.y);
+    }
+    EXPECT_NEAR(minY, 2.0f, 0.15f);
+    EXPECT_NEAR(maxY, 2.0f, 0.15f);
 }
 
 } // namespace tk::test
