@@ -93,7 +93,10 @@ void RunReport::SampleFrame(const Engine& engine)
     renderMs_.push_back(phases.renderMs);
     int64_t laid = game::PlaneScript::HoldersLaid();
     if (laid != holdersSeen_) {
-        spawnFrameMsMax_ = std::max(spawnFrameMsMax_, phases.totalMs);
+        // The first frame lays the first holder while it also builds the
+        // scene and warms up the drawing; it says nothing about play.
+        if (frames_ > 1)
+            spawnFrameMsMax_ = std::max(spawnFrameMsMax_, phases.totalMs);
         holdersSeen_ = laid;
     }
     liveObjectsEnd_ = engine.liveObjectCount();
