@@ -8,6 +8,17 @@
 
 namespace tk::app {
 
+int SaveScreenshotIfAsked(RenderSystem& render, const LaunchOptions& options)
+{
+    if (options.screenshot.empty())
+        return 0;
+    std::string failed = render.SaveScreenshot(options.screenshot);
+    if (failed.empty())
+        return 0;
+    std::fprintf(stderr, "%s\n", failed.c_str());
+    return 1;
+}
+
 int RunOffscreenLoop(Engine& engine, const LaunchOptions& options, const FontFiles& fonts, const FrameDone& afterFrame)
 {
     std::string error;
@@ -22,11 +33,7 @@ int RunOffscreenLoop(Engine& engine, const LaunchOptions& options, const FontFil
         RenderSystem render(fonts, DEFAULT_SCREEN_WIDTH, DEFAULT_SCREEN_HEIGHT, SCREEN_SAMPLES);
         engine.AddSystem(render);
         RunHeadlessLoop(engine, options, afterFrame);
-        if (!options.screenshot.empty())
-            if (std::string failed = render.SaveScreenshot(options.screenshot); !failed.empty()) {
-                std::fprintf(stderr, "%s\n", failed.c_str());
-                status = 1;
-            }
+        status = SaveScreenshotIfAsked(render, options);
         engine.RemoveSystem(render);
     }
     return status;

@@ -149,12 +149,7 @@ int RunWindowedLoop(Engine& engine, const LaunchOptions& options, const FontFile
             nextFrame = Clock::now();
         std::this_thread::sleep_until(nextFrame);
     }
-    int status = 0;
-    if (!options.screenshot.empty())
-        if (std::string failed = render.SaveScreenshot(options.screenshot); !failed.empty()) {
-            std::fprintf(stderr, "%s\n", failed.c_str());
-            status = 1;
-        }
+    int status = SaveScreenshotIfAsked(render, options);
     engine.RemoveSystem(render);
     return status;
 }

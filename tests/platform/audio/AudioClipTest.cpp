@@ -15,7 +15,7 @@ namespace tk {
 
 namespace {
 
-struct WavSpec {
+struct WavLayout {
     uint16_t format = 1;
     uint16_t channels = 1;
     uint32_t rate = 44100;
@@ -31,7 +31,7 @@ void Put(std::vector<unsigned char>& out, uint32_t v, int bytes)
 
 // A WAV file with `payload` as its data chunk and an extra chunk before it,
 // as some writers add.
-std::vector<unsigned char> Wav(const WavSpec& spec, const std::vector<unsigned char>& payload)
+std::vector<unsigned char> Wav(const WavLayout& layout, const std::vector<unsigned char>& payload)
 {
     std::vector<unsigned char> out;
     auto tag = [&](const char* t) {
@@ -43,17 +43,17 @@ std::vector<unsigned char> Wav(const WavSpec& spec, const std::vector<unsigned c
     tag("WAVE");
     tag("fmt ");
     Put(out, 16, 4);
-    Put(out, spec.format, 2);
-    Put(out, spec.channels, 2);
-    Put(out, spec.rate, 4);
-    Put(out, spec.rate * spec.channels * spec.bits / 8, 4);
-    Put(out, spec.channels * spec.bits / 8, 2);
-    Put(out, spec.bits, 2);
+    Put(out, layout.format, 2);
+    Put(out, layout.channels, 2);
+    Put(out, layout.rate, 4);
+    Put(out, layout.rate * layout.channels * layout.bits / 8, 4);
+    Put(out, layout.channels * layout.bits / 8, 2);
+    Put(out, layout.bits, 2);
     tag("LIST");
     Put(out, 3, 4);
     for (unsigned char b : { 'a', 'b', 'c', '\0' }) // odd size: padded
         out.push_back(b);
-    if (spec.withData) {
+    if (layout.withData) {
         tag("data");
         Put(out, static_cast<uint32_t>(payload.size()), 4);
         for (unsigned char b : payload)
@@ -90,7 +90,7 @@ TEST(AudioClipWav, DecodesTheSampleFormatsToFloats)
 
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavLayout layout;
         std::vector<unsigned char> payload;
         int channels;
         int frames;
@@ -109,7 +109,7 @@ TEST(AudioClipWav, DecodesTheSampleFormatsToFloats)
         SCOPED_TRACE(c.name);
         AudioClip clip;
         std::string error;
-        ASSERT_TRUE(AudioClip::LoadWav(WriteFile(std::string(c.name) + ".wav", Wav(c.spec, c.payload)), clip, error)) << error;
+        ASSERT_TRUE(AudioClip::LoadWav(WriteFile(std::string(c.name) + ".wav", Wav(c.layout, c.payload)), clip, error)) << error;
         EXPECT_EQ(clip.name(), c.name);
         EXPECT_EQ(clip.channels(), c.channels);
         EXPECT_EQ(clip.frameCount(), c.frames);
