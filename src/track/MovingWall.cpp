@@ -59,6 +59,9 @@ void MovingWall::FollowSpectrum()
 void MovingWall::OnFrame()
 {
     GameManager& game = *GameManager::Instance;
+    // Without a follow camera there is no window to be in.
+    if (!game.cameraController)
+        return;
     float d = pos.z - game.cameraController->camPos.z;
     if (!(d > WINDOW_NEAR && d < WINDOW_FAR) || !game.enableMovingWall)
         return;
