@@ -1,6 +1,7 @@
 // The game scene without drawing, played by the built-in player: the cost of
-// a frame of play. (The frames that lay a holder are measured in the game's
-// own --benchmark, where they come as the runner reaches them.)
+// a frame of play, and of cloning one holder. (Whole frames that lay a holder
+// are measured in the game's own --benchmark, where they come as the runner
+// reaches them.)
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Template.h"
 #include "platform/scene/TemplateLibrary.h"
 
 namespace {
@@ -66,5 +68,19 @@ void BM_GameFrame(benchmark::State& state)
         game.engine.RunFixedFrame();
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_CloneHolder(benchmark::State& state)
+{
+    GameScene game;
+    std::vector<std::string> errors;
+    const Template* holder = game.library.LoadTemplate("holder_zigzag", errors);
+    for (auto _ : state) {
+        SceneObject& laid = Instantiate(*holder, { 0, 0, 100000 }, Quat(1, 0, 0, 0));
+        state.PauseTiming();
+        DestroyImmediate(laid);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CloneHolder)->Unit(benchmark::kMicrosecond);
 
 } // namespace
