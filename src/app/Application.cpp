@@ -71,7 +71,8 @@ int RunApplication(const LaunchOptions& options)
         }
 
     Preferences::Open(options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir);
-    Random::InitState(options.seedGiven ? options.seed : static_cast<uint64_t>(std::time(nullptr)));
+    const uint64_t seed = options.seedGiven ? options.seed : static_cast<uint64_t>(std::time(nullptr));
+    Random::InitState(seed);
 
     // The systems are declared before the engine so that they outlive every
     // component that uses them; they run in the order they are added.
@@ -129,7 +130,7 @@ int RunApplication(const LaunchOptions& options)
 
     std::unique_ptr<RunReport> report;
     if (options.benchmark || !options.report.empty())
-        report = std::make_unique<RunReport>(options.seed);
+        report = std::make_unique<RunReport>(seed);
     FrameDone afterFrame = [&] {
         if (report)
             report->SampleFrame(engine);
