@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/RunReport.h"
+#include "flow/GameManager.h"
+#include "support/RunFixture.h"
+
+namespace tk::test {
+
+class RunReportTest : public RunFixture {
+protected:
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        LoadRun();
+        Frames(2);
+    }
+};
+
+TEST_F(RunReportTest, CountsRunsScoresAndHoldersUnderItsStableNames)
+{
+    app::RunReport report(7);
+    auto sample = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            engine->RunFixedFrame();
+            report.SampleFrame(*engine);
+        }
+    };
+    Game().StartGame();
+    sample(260); // into the first holder, which lays the second
+    Game().GameOver();
+    sample(40);
+    auto json = nlohmann::json::parse(report.ToJson());
+    for (const char* key : { "frames", "seed", "simulated_seconds", "runs_started", "runs_ended", "scores",
+             "coins_collected", "holders_spawned", "live_objects_max", "live_objects_end", "frame_ms",
+             "spawn_frame_ms_max", "rss_mb", "audio" })
+        EXPECT_TRUE(json.contains(key)) << key;
+    EXPECT_EQ(json.size(), 14u);
+    EXPECT_EQ(json["frames"], 300);
+    EXPECT_EQ(json["seed"], 7);
+    EXPECT_EQ(json["runs_started"], 1);
+    EXPECT_EQ(json["runs_ended"], 1);
+    EXPECT_EQ(json["scores"], nlohmann::json::array({ 1 }));
+    EXPECT_EQ(json["holders_spawned"], 1);
+    for (const char* phase : { "total", "physics", "logic", "render" })
+        for (const char* stat : { "p50", "p99", "max" })
+            EXPECT_TRUE(json["frame_ms"][phase].contains(stat)) << phase << " " << stat;
+    EXPECT_GT(json["rss_mb"]["peak"].get<double>(), 0);
+}
+
+} // namespace tk::test
