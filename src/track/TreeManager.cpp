@@ -25,43 +25,37 @@ void TreeManager::Reset()
     }
 }
 
-std::vector<Transform*> TreeManager::SortedAscending() const
+const std::vector<Transform*>& TreeManager::Sorted(bool ascending) const
 {
-    std::vector<Transform*> blocks;
+    // The views sort afresh on every read, into one reused list.
+    sorted_.clear();
     for (auto& tree : Trees)
         if (tree)
-            blocks.push_back(tree.get());
-    std::stable_sort(blocks.begin(), blocks.end(),
-        [](Transform* a, Transform* b) { return a->position().z < b->position().z; });
-    return blocks;
-}
-
-std::vector<Transform*> TreeManager::SortedDescending() const
-{
-    std::vector<Transform*> blocks;
-    for (auto& tree : Trees)
-        if (tree)
-            blocks.push_back(tree.get());
-    std::stable_sort(blocks.begin(), blocks.end(),
-        [](Transform* a, Transform* b) { return a->position().z > b->position().z; });
-    return blocks;
+            sorted_.push_back(tree.get());
+    if (ascending)
+        std::stable_sort(sorted_.begin(), sorted_.end(),
+            [](Transform* a, Transform* b) { return a->position().z < b->position().z; });
+    else
+        std::stable_sort(sorted_.begin(), sorted_.end(),
+            [](Transform* a, Transform* b) { return a->position().z > b->position().z; });
+    return sorted_;
 }
 
 Transform* TreeManager::First() const
 {
-    auto blocks = SortedAscending();
+    auto& blocks = Sorted(true);
     return blocks.empty() ? nullptr : blocks.front();
 }
 
 Transform* TreeManager::Second() const
 {
-    auto blocks = SortedDescending();
+    auto& blocks = Sorted(false);
     return blocks.size() < 2 ? nullptr : blocks[1];
 }
 
 Transform* TreeManager::Last() const
 {
-    auto blocks = SortedAscending();
+    auto& blocks = Sorted(true);
     return blocks.empty() ? nullptr : blocks.back();
 }
 

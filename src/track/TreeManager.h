@@ -30,9 +30,11 @@ public:
     void OnFrame() override;
 
 private:
-    // Live blocks in ascending z; equal z keep their order in Trees.
-    std::vector<Transform*> SortedAscending() const;
-    std::vector<Transform*> SortedDescending() const;
+    // Live blocks by z, ascending or descending; equal z keep their order in
+    // Trees. Valid until the next call.
+    const std::vector<Transform*>& Sorted(bool ascending) const;
+
+    mutable std::vector<Transform*> sorted_;
 };
 
 } // namespace tk::game
