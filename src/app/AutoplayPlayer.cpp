@@ -1,7 +1,5 @@
 #include "app/AutoplayPlayer.h"
 
-#include <cmath>
-
 #include "flow/GameManager.h"
 #include "flow/PlayerController.h"
 #include "flow/RigidPlayerController.h"
@@ -100,9 +98,9 @@ void AutoplayPlayer::PlayRun()
     int lane = runner->FindClosestLane();
     float here = (lane < 0 ? game.lCenter : game.rCenter)->position().x;
     float there = (lane < 0 ? game.rCenter : game.lCenter)->position().x;
-    // Mid-hop (off the lane's line, or high up) a new hold would only send
-    // the runner straight back when it lands.
-    if (std::abs(p.x - here) > LANE_TOLERANCE || p.y > RUNNING_HEIGHT)
+    // Mid-hop a new hold would only send the runner straight back when it
+    // lands.
+    if (Time::time() - runner->startJumpTime < game.jumpTime + HOP_MARGIN)
         return;
     bool stay = LaneClear(here, p.y, p.z, p.z + LOOK_AHEAD);
     if (stay && !CoinAhead(there, p.z))

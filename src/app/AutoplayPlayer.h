@@ -28,10 +28,8 @@ public:
     // Ground probes run down from this height, whatever the runner's height.
     static constexpr float GROUND_PROBE_TOP = 30;
     static constexpr float GROUND_PROBE_LENGTH = 60;
-    // A runner this close to its lane's line and this low is running, not
-    // hopping.
-    static constexpr float LANE_TOLERANCE = 0.5f;
-    static constexpr float RUNNING_HEIGHT = 10;
+    // A hop is over this long after the jump time has passed.
+    static constexpr float HOP_MARGIN = 0.1f;
     static constexpr float COIN_HEIGHT = 10;
     static constexpr float COIN_FROM = 32;
 
