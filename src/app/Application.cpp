@@ -140,7 +140,7 @@ int RunApplication(const LaunchOptions& options)
     if (options.offscreen) {
         status = RunOffscreenLoop(engine, options, fonts, afterFrame);
     } else if (!options.headless) {
-        status = RunWindowedLoop(engine, options, fonts, [&](const SDL_Event& event) { sdlInput.Handle(event); }, afterFrame);
+        status = RunWindowedLoop(engine, options, fonts, sdlInput, afterFrame);
     } else {
         RunHeadlessLoop(engine, options, afterFrame);
     }

@@ -12,6 +12,7 @@
 #include "app/OffscreenLoop.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/input/SdlInputSource.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/RectTransform.h"
 
@@ -94,13 +95,14 @@ struct Window {
 
 } // namespace
 
-int RunWindowedLoop(Engine& engine, const LaunchOptions& options, const FontFiles& fonts, SdlEventHook onEvent,
+int RunWindowedLoop(Engine& engine, const LaunchOptions& options, const FontFiles& fonts, SdlInputSource& input,
     const FrameDone& afterFrame)
 {
     Window window;
     if (!window.Open())
         return 1;
     Rect picture = window.Picture();
+    input.SetPicture(picture.min(), picture.size());
     // A software rasteriser needs every cycle for the frame rate: no multisampling there.
     auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     bool software = rendererName && (std::strstr(rendererName, "llvmpipe") || std::strstr(rendererName, "softpipe"));
@@ -114,8 +116,7 @@ int RunWindowedLoop(Engine& engine, const LaunchOptions& options, const FontFile
     for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            if (onEvent)
-                onEvent(event);
+            input.Handle(event);
             if (event.type == SDL_QUIT)
                 engine.RequestQuit();
             else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
@@ -131,6 +132,7 @@ int RunWindowedLoop(Engine& engine, const LaunchOptions& options, const FontFile
             break;
 
         picture = window.Picture();
+        input.SetPicture(picture.min(), picture.size());
         render.SetScreenSize(static_cast<int>(picture.width), static_cast<int>(picture.height));
         auto now = Clock::now();
         double elapsed = std::chrono::duration<double>(now - last).count();

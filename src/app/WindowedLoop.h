@@ -5,30 +5,26 @@
 // Frames are paced to Time::targetFrameRate() by sleeping, game time stops
 // while the window has no focus.
 
-#include <functional>
-
 #include "app/FrameLoop.h"
 #include "app/LaunchOptions.h"
 #include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/RectTransform.h"
 
-union SDL_Event;
-
 namespace tk {
 class Engine;
+class SdlInputSource;
 }
 
 namespace tk::app {
-
-// Sees every SDL event the window receives (the input layer reads them).
-using SdlEventHook = std::function<void(const SDL_Event&)>;
 
 // The largest 9:16 picture centred in a drawable of the given size, in whole
 // pixels; the rest are bars.
 Rect Letterbox(int width, int height);
 
-// Exit status: 0, or 1 when no window can be opened.
-int RunWindowedLoop(Engine& engine, const LaunchOptions& options, const FontFiles& fonts, SdlEventHook onEvent,
+// Exit status: 0, or 1 when no window can be opened. `input` sees every SDL
+// event and learns where the picture sits, so pointer positions are the
+// picture's.
+int RunWindowedLoop(Engine& engine, const LaunchOptions& options, const FontFiles& fonts, SdlInputSource& input,
     const FrameDone& afterFrame);
 
 } // namespace tk::app

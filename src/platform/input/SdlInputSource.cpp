@@ -14,6 +14,12 @@ void SdlInputSource::SetWindowSize(Vec2 units, Vec2 pixels)
     state_.pixels = pixels;
 }
 
+void SdlInputSource::SetPicture(Vec2 origin, Vec2 size)
+{
+    state_.pictureOrigin = origin;
+    state_.pictureSize = size;
+}
+
 Vec2 SdlInputSource::ToPixels(uint32_t windowId, Vec2 point, bool normalised) const
 {
     Vec2 units = state_.units, pixels = state_.pixels;
@@ -24,10 +30,16 @@ Vec2 SdlInputSource::ToPixels(uint32_t windowId, Vec2 point, bool normalised) co
         units = { w, h };
         pixels = { pw, ph };
     }
-    if (normalised)
-        return { point.x * pixels.x, (1.0f - point.y) * pixels.y };
-    Vec2 scale = units.x > 0 && units.y > 0 ? pixels / units : Vec2(1);
-    return { point.x * scale.x, pixels.y - point.y * scale.y };
+    Vec2 inWindow;
+    if (normalised) {
+        inWindow = { point.x * pixels.x, (1.0f - point.y) * pixels.y };
+    } else {
+        Vec2 scale = units.x > 0 && units.y > 0 ? pixels / units : Vec2(1);
+        inWindow = { point.x * scale.x, pixels.y - point.y * scale.y };
+    }
+    // Over the bars beside a letterboxed picture the position runs outside
+    // [0, size); it is not clamped, so nothing mistakes a bar for the edge.
+    return state_.pictureSize.x > 0 ? inWindow - state_.pictureOrigin : inWindow;
 }
 
 void SdlInputSource::Handle(const SDL_Event& e)

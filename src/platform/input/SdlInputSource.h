@@ -22,6 +22,10 @@ public:
     // The window size (in SDL's window units and in pixels) to use when an
     // event's window cannot be looked up.
     void SetWindowSize(Vec2 units, Vec2 pixels);
+    // Where the game's picture sits in the window, in pixels from the bottom
+    // left; positions are then measured from its corner. A zero size means
+    // the picture fills the window.
+    void SetPicture(Vec2 origin, Vec2 size);
 
 private:
     struct State {
@@ -30,6 +34,8 @@ private:
         int64_t finger = 0;
         Vec2 units { 0, 0 };
         Vec2 pixels { 0, 0 };
+        Vec2 pictureOrigin { 0, 0 };
+        Vec2 pictureSize { 0, 0 };
     };
     // Window units (origin top left) to pixels (origin bottom left).
     Vec2 ToPixels(uint32_t windowId, Vec2 point, bool normalised) const;

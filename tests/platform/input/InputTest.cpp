@@ -135,6 +135,20 @@ TEST_F(SdlInput, LeftMouse_IsThePointerInPixelsFromTheBottomLeft)
     EXPECT_EQ(Input::PointerPosition(), Vec2(800, 0));
 }
 
+TEST_F(SdlInput, LetterboxedPicture_PositionsAreThePicturesOwn)
+{
+    // A 9:16 picture in the 800 x 1600 window: bars of 89 pixels below and above.
+    source.SetPicture({ 0, 89 }, { 800, 1422 });
+    Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 50);
+    system.ReadInput();
+    EXPECT_EQ(Input::PointerPosition(), Vec2(200, 1411));
+    Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 50);
+    system.ReadInput();
+    Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 200, 790); // on the bottom bar
+    system.ReadInput();
+    EXPECT_LT(Input::PointerPosition().y, 0);
+}
+
 TEST_F(SdlInput, Touch_CountsOnceDespiteItsMouseEvents_AndOnlyTheFirstFinger)
 {
     Finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f);
