@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "app/AutoplayPlayer.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/BackendClient.h"
@@ -64,8 +65,13 @@ struct GameScene {
 void BM_GameFrame(benchmark::State& state)
 {
     GameScene game;
-    for (auto _ : state)
+    size_t before = bench::AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
         game.engine.RunFixedFrame();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(bench::AllocationCount() - before) / double(frames);
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
 
