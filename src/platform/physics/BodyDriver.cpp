@@ -33,28 +33,32 @@ void BodyDriver::Rebuild(BodyRecord& b)
     const Quat toBody = glm::inverse(bodyRotation);
 
     b.shapes.clear();
-    for (ColliderRecord* r : b.solids) {
-        const Transform& t = r->collider->transform();
-        r->position = &t == &bodyTransform ? Vec3(0) : toBody * (t.position() - bodyPosition);
-        r->rotation = &t == &bodyTransform ? Quat(1, 0, 0, 0) : toBody * t.rotation();
-        if (r->btShape)
-            b.shapes.push_back(r);
+    shapes_.clear();
+    for (ColliderId id : b.solids) {
+        ColliderRecord& r = *records_.colliders.Find(id);
+        const Transform& t = r.collider->transform();
+        r.position = &t == &bodyTransform ? Vec3(0) : toBody * (t.position() - bodyPosition);
+        r.rotation = &t == &bodyTransform ? Quat(1, 0, 0, 0) : toBody * t.rotation();
+        if (r.btShape) {
+            b.shapes.push_back(id);
+            shapes_.push_back(&r);
+        }
     }
 
     std::unique_ptr<btCompoundShape> compound;
     btCollisionShape* shape = nullptr;
-    const bool plain = b.shapes.size() == 1 && b.shapes[0]->position == Vec3(0)
-        && b.shapes[0]->rotation == Quat(1, 0, 0, 0) && b.shapes[0]->shape.center == Vec3(0);
-    if (b.shapes.empty()) {
+    const bool plain = shapes_.size() == 1 && shapes_[0]->position == Vec3(0)
+        && shapes_[0]->rotation == Quat(1, 0, 0, 0) && shapes_[0]->shape.center == Vec3(0);
+    if (shapes_.empty()) {
         // A body of triggers only still needs a shape; it pairs with nothing.
         if (!b.placeholder)
             b.placeholder = std::make_unique<btSphereShape>(0.01f);
         shape = b.placeholder.get();
     } else if (plain) {
-        shape = b.shapes[0]->btShape.get();
+        shape = shapes_[0]->btShape.get();
     } else {
-        compound = std::make_unique<btCompoundShape>(b.shapes.size() > 8, static_cast<int>(b.shapes.size()));
-        for (ColliderRecord* r : b.shapes) {
+        compound = std::make_unique<btCompoundShape>(shapes_.size() > 8, static_cast<int>(shapes_.size()));
+        for (const ColliderRecord* r : shapes_) {
             Vec3 offset = r->position + r->rotation * (r->shape.center * r->scale);
             compound->addChildShape(MakeTransform(offset, r->rotation), r->btShape.get());
         }
@@ -66,20 +70,22 @@ void BodyDriver::Rebuild(BodyRecord& b)
         b.inWorld = false;
     }
     if (!b.body) {
+        const Vec3 startVelocity = b.rigidbody->Velocity();
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
         b.body = std::make_unique<btRigidBody>(info);
         b.body->setUserPointer(&b.tag);
         btTransform pose = MakeTransform(bodyPosition, bodyRotation);
         b.body->setWorldTransform(pose);
         b.body->setInterpolationWorldTransform(pose);
-        b.body->setLinearVelocity(ToBt(b.rigidbody->pendingVelocity_));
+        // Until now the Rigidbody kept its velocity itself.
+        b.body->setLinearVelocity(ToBt(startVelocity));
         b.position = bodyPosition;
         b.rotation = bodyRotation;
     } else {
         b.body->setCollisionShape(shape);
     }
     b.compound = std::move(compound);
-    b.mass = -1; // the inertia depends on the shape
+    b.massDirty = true; // the inertia depends on the shape
     b.shapeDirty = false;
     Apply(b, Time::fixedDeltaTime());
 }
@@ -96,7 +102,7 @@ void BodyDriver::Apply(BodyRecord& b, float dt)
         world_.removeRigidBody(&body);
         b.inWorld = false;
     }
-    if (readd || mass != b.mass) {
+    if (readd || b.massDirty || mass != b.mass) {
         const int motionFlags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
         if (kinematic) {
             body.setMassProps(0, btVector3(0, 0, 0));
@@ -113,7 +119,8 @@ void BodyDriver::Apply(BodyRecord& b, float dt)
         body.updateInertiaTensor();
         b.kinematic = kinematic;
         b.mass = mass;
-        b.useGravity = !rb.useGravity; // the stored gravity scales with the mass
+        b.massDirty = false;
+        b.gravityDirty = true; // the stored gravity scales with the mass
     }
     b.tag.motion = kinematic ? Motion::Kinematic : Motion::Dynamic;
     if (readd) {
@@ -121,12 +128,13 @@ void BodyDriver::Apply(BodyRecord& b, float dt)
         const bool pairs = !b.shapes.empty();
         world_.addRigidBody(&body, pairs ? FilterGroup(layer) : 0, pairs ? FilterMask(layer) : 0);
         b.inWorld = true;
-        b.useGravity = !rb.useGravity; // adding resets it
+        b.gravityDirty = true; // adding resets it
     }
-    if (rb.useGravity != b.useGravity) {
+    if (b.gravityDirty || rb.useGravity != b.useGravity) {
         body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(rb.useGravity ? ToBt(gravity_) : btVector3(0, 0, 0));
         b.useGravity = rb.useGravity;
+        b.gravityDirty = false;
         body.activate(true);
     }
     if (rb.constraints != b.constraints) {
@@ -140,11 +148,12 @@ void BodyDriver::Apply(BodyRecord& b, float dt)
         b.constraints = rb.constraints;
         body.activate(true);
     }
-    if (rb.drag != b.drag || rb.angularDrag != b.angularDrag || dt != b.dampingStep) {
+    if (b.dampingDirty || rb.drag != b.drag || rb.angularDrag != b.angularDrag || dt != b.dampingStep) {
         body.setDamping(DampingFor(rb.drag, dt), DampingFor(rb.angularDrag, dt));
         b.drag = rb.drag;
         b.angularDrag = rb.angularDrag;
         b.dampingStep = dt;
+        b.dampingDirty = false;
     }
 }
 
@@ -153,11 +162,10 @@ void BodyDriver::Sync(BodyRecord& b, float dt)
     if (b.shapeDirty || !b.inWorld)
         Rebuild(b);
     Apply(b, dt);
-    Rigidbody& rb = *b.rigidbody;
     btRigidBody& body = *b.body;
     Vec3 position;
     Quat rotation;
-    WorldPose(rb.transform(), position, rotation);
+    WorldPose(b.rigidbody->transform(), position, rotation);
     const bool moved = position != b.position || rotation != b.rotation;
     if (b.kinematic) {
         MoveKinematic(b, position, rotation, moved, dt);
@@ -171,12 +179,12 @@ void BodyDriver::Sync(BodyRecord& b, float dt)
     b.position = position;
     b.rotation = rotation;
     b.velocityBeforeStep = FromBt(body.getLinearVelocity());
-    if (rb.acceleration_ != Vec3(0)) {
+    if (b.acceleration != Vec3(0)) {
         if (!b.kinematic) {
-            body.applyCentralForce(ToBt(rb.acceleration_ * b.mass));
+            body.applyCentralForce(ToBt(b.acceleration * b.mass));
             body.activate(true);
         }
-        rb.acceleration_ = Vec3(0);
+        b.acceleration = Vec3(0);
     }
 }
 
@@ -190,8 +198,8 @@ void BodyDriver::MoveKinematic(BodyRecord& b, Vec3 position, Quat rotation, bool
     btRigidBody& body = *b.body;
     const double now = Time::timeExact();
     if (moved) {
-        double elapsed = now - b.lastMoveTime;
-        if (b.lastMoveTime < 0 || !(elapsed > 0) || elapsed > MAX_KINEMATIC_GAP)
+        double elapsed = b.lastMoveTime ? now - *b.lastMoveTime : 0;
+        if (!(elapsed > 0) || elapsed > MAX_KINEMATIC_GAP)
             elapsed = dt;
         const float seconds = static_cast<float>(elapsed);
         b.kinematicVelocity = (position - b.position) / seconds;

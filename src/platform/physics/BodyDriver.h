@@ -9,7 +9,7 @@ namespace tk::physics {
 
 class BodyDriver {
 public:
-    explicit BodyDriver(btDiscreteDynamicsWorld& world) : world_(world) { }
+    BodyDriver(btDiscreteDynamicsWorld& world, const Records& records) : world_(world), records_(records) { }
 
     void SetGravity(Vec3 gravity) { gravity_ = gravity; }
     // Builds the body's shape from its solids, then applies its settings.
@@ -25,6 +25,8 @@ private:
     void MoveKinematic(BodyRecord& record, Vec3 position, Quat rotation, bool moved, float dt);
 
     btDiscreteDynamicsWorld& world_;
+    const Records& records_;
+    std::vector<ColliderRecord*> shapes_; // Rebuild's, of b.shapes
     Vec3 gravity_ { 0, 0, 0 };
 };
 

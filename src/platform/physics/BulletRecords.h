@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/ProjectSettings.h"
@@ -12,29 +13,34 @@
 #include "platform/core/Transform.h"
 #include "platform/math/MathTypes.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/RecordPool.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace tk::physics {
-
-struct BodyRecord;
 
 enum class Motion : uint8_t { Static, Kinematic, Dynamic };
 
 // The user pointer of every Bullet collision object we add.
 struct ObjectTag {
-    BodyRecord* body = nullptr;       // null for a static collider
-    struct ColliderRecord* collider = nullptr; // null for a body's compound of solids
+    BodyId body;         // none for a static collider
+    ColliderId collider; // none for a body's compound of solids
     Motion motion = Motion::Static;
     bool trigger = false;
 };
 
+// A collider from its OnEnable to its OnDisable. While `simulated` is false
+// it waits to be taken in (at the next flush); the fields below that flag
+// describe it in the simulation.
 struct ColliderRecord {
+    ColliderId id;
     Collider* collider = nullptr;
-    const SceneObject* owner = nullptr; // its object, as a key
     Ref<Collider> ref;
-    uint64_t serial = 0;        // order of arrival; orders notifications
-    BodyRecord* body = nullptr; // null when static
-    bool dead = false;          // removed while notifications were being sent
+    bool dead = false; // removed while notifications were being sent
+    bool simulated = false;
+
+    const SceneObject* owner = nullptr; // its object, as an index key
+    uint64_t serial = 0; // order of arrival; orders notifications
+    BodyId body;         // none when static
     bool trigger = false;
     int layer = 0;
 
@@ -52,27 +58,42 @@ struct ColliderRecord {
     Quat rotation { 1, 0, 0, 0 };
 };
 
+// A body from its OnEnable to its OnDisable; simulated from the first flush
+// after that.
 struct BodyRecord {
+    BodyId id;
     Rigidbody* rigidbody = nullptr;
-    const SceneObject* owner = nullptr; // its object, as a key
     Ref<Rigidbody> ref;
-    bool dead = false;
-    std::vector<ColliderRecord*> solids;
-    std::vector<ColliderRecord*> triggers;
+    bool dead = false; // removed while notifications were being sent
+    bool simulated = false;
+
+    const SceneObject* owner = nullptr; // its object, as an index key
+    std::vector<ColliderId> solids;
+    std::vector<ColliderId> triggers;
     // The solids that have a shape, in the order of the compound's children.
-    std::vector<ColliderRecord*> shapes;
+    std::vector<ColliderId> shapes;
     std::unique_ptr<btCompoundShape> compound; // when the body has more than one plain solid
     std::unique_ptr<btSphereShape> placeholder; // shape of a body without solids
     std::unique_ptr<btRigidBody> body;
     ObjectTag tag;
-    bool shapeDirty = true;
     bool inWorld = false;
 
+    // What must be applied to Bullet whatever the fields say: the shape (its
+    // solids changed), the mass properties (the inertia depends on the
+    // shape), the body's own gravity (the world's changed, or Bullet reset
+    // it), the damping (never applied yet).
+    bool shapeDirty = true;
+    bool massDirty = true;
+    bool gravityDirty = true;
+    bool dampingDirty = true;
+
     // Settings as applied to Bullet, to notice field writes.
-    float mass = -1, drag = -1, angularDrag = -1, dampingStep = -1;
+    float mass = 0, drag = 0, angularDrag = 0, dampingStep = 0;
     bool useGravity = true, kinematic = false;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
     int layer = 0;
+    // Gathered by AddAcceleration for the next step.
+    Vec3 acceleration { 0, 0, 0 };
 
     // Pose as last written to (or read from) the transform.
     Vec3 position { 0, 0, 0 };
@@ -81,7 +102,13 @@ struct BodyRecord {
     // A kinematic body's motion between the frames that moved it.
     Vec3 kinematicVelocity { 0, 0, 0 };
     Vec3 kinematicSpin { 0, 0, 0 };
-    double lastMoveTime = -1;
+    std::optional<double> lastMoveTime; // of the last frame that moved it
+};
+
+// Every record of a world, by id.
+struct Records {
+    RecordPool<BodyRecord, BodyId> bodies;
+    RecordPool<ColliderRecord, ColliderId> colliders;
 };
 
 // The broadphase filter of a layer: its own bit, and the layers it collides
@@ -115,6 +142,6 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, Vec3 sc
 
 // The collider a contact or hit on `object` belongs to; `childIndex` names
 // the child of a compound.
-ColliderRecord* ResolveCollider(const btCollisionObject* object, int childIndex);
+ColliderRecord* ResolveCollider(const Records& records, const btCollisionObject* object, int childIndex);
 
 } // namespace tk::physics

@@ -52,19 +52,20 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape, Vec3 sc
     return nullptr;
 }
 
-ColliderRecord* ResolveCollider(const btCollisionObject* object, int childIndex)
+ColliderRecord* ResolveCollider(const Records& records, const btCollisionObject* object, int childIndex)
 {
     auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
     if (!tag)
         return nullptr;
     if (tag->collider)
-        return tag->collider;
-    const auto& shapes = tag->body->shapes;
-    if (shapes.empty())
+        return records.colliders.Find(tag->collider);
+    const BodyRecord* body = records.bodies.Find(tag->body);
+    if (!body || body->shapes.empty())
         return nullptr;
+    const auto& shapes = body->shapes;
     if (shapes.size() == 1 || childIndex < 0 || childIndex >= static_cast<int>(shapes.size()))
-        return shapes.front();
-    return shapes[childIndex];
+        return records.colliders.Find(shapes.front());
+    return records.colliders.Find(shapes[childIndex]);
 }
 
 } // namespace tk::physics

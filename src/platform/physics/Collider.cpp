@@ -8,15 +8,20 @@ namespace tk {
 void Collider::OnEnable()
 {
     if (PhysicsWorld::HasCurrent())
-        PhysicsWorld::Current().AddCollider(*this);
+        id_ = PhysicsWorld::Current().AddCollider(*this);
 }
 
 void Collider::Refresh() { transform().MarkChanged(); }
 
+Rigidbody* Collider::attachedRigidbody() const
+{
+    return PhysicsWorld::HasCurrent() ? PhysicsWorld::Current().AttachedBody(id_) : nullptr;
+}
+
 void Collider::OnDisable()
 {
     if (PhysicsWorld::HasCurrent())
-        PhysicsWorld::Current().RemoveCollider(*this);
+        PhysicsWorld::Current().RemoveCollider(id_);
 }
 
 } // namespace tk

@@ -12,6 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/MathTypes.h"
+#include "platform/physics/PhysicsId.h"
 
 namespace tk {
 
@@ -49,14 +50,16 @@ public:
     // The body this collider moves with, or null for a static collider. Known
     // once the physics world has taken the collider in (at its next step or
     // query).
-    Rigidbody* attachedRigidbody() const { return attachedBody_; }
+    Rigidbody* attachedRigidbody() const;
+
+    // Its name in the physics world while enabled there.
+    ColliderId physicsId() const { return id_; }
 
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    friend class PhysicsWorld;
-    Rigidbody* attachedBody_ = nullptr;
+    ColliderId id_;
 };
 
 } // namespace tk

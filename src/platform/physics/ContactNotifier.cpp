@@ -20,8 +20,8 @@ void ContactNotifier::Deliver(const std::vector<ContactTracker::Contact>& contac
 
 void ContactNotifier::DeliverPair(const ContactTracker::Contact& c, Kind kind)
 {
-    DeliverSide(*c.a, *c.b, kind, c.point, c.normal, c.relativeSpeed);
-    DeliverSide(*c.b, *c.a, kind, c.point, -c.normal, c.relativeSpeed);
+    DeliverSide(c.a, c.b, kind, c.point, c.normal, c.relativeSpeed);
+    DeliverSide(c.b, c.a, kind, c.point, -c.normal, c.relativeSpeed);
 }
 
 void ContactNotifier::GatherReceivers(SceneObject& object)
@@ -30,17 +30,21 @@ void ContactNotifier::GatherReceivers(SceneObject& object)
         receivers_.push_back(component.get());
 }
 
-void ContactNotifier::DeliverSide(ColliderRecord& receiver, ColliderRecord& other, Kind kind, Vec3 point,
-    Vec3 normal, float relativeSpeed)
+void ContactNotifier::DeliverSide(ColliderId receiverId, ColliderId otherId, Kind kind, Vec3 point, Vec3 normal,
+    float relativeSpeed)
 {
-    // An earlier handler may have removed either collider.
-    if (!receiver.ref || !other.ref)
+    // Records stay while notifications are sent (removals wait), but an
+    // earlier handler may have destroyed either collider.
+    const ColliderRecord* receiver = records_.colliders.Find(receiverId);
+    const ColliderRecord* other = records_.colliders.Find(otherId);
+    if (!receiver || !other || !receiver->ref || !other->ref)
         return;
     receivers_.clear();
-    SceneObject& own = receiver.collider->sceneObject();
+    SceneObject& own = receiver->collider->sceneObject();
     GatherReceivers(own);
-    if (receiver.body && receiver.body->ref && &receiver.body->rigidbody->sceneObject() != &own)
-        GatherReceivers(receiver.body->rigidbody->sceneObject());
+    const BodyRecord* body = records_.bodies.Find(receiver->body);
+    if (body && body->ref && &body->rigidbody->sceneObject() != &own)
+        GatherReceivers(body->rigidbody->sceneObject());
 
     Collision collision;
     if (kind == Kind::Begin) {
@@ -49,18 +53,20 @@ void ContactNotifier::DeliverSide(ColliderRecord& receiver, ColliderRecord& othe
         collision.relativeSpeed = relativeSpeed;
     }
     for (auto& component : receivers_) {
-        if (!other.ref)
+        if (!other->ref)
             return;
         if (!component || !component->isActiveAndEnabled())
             continue;
         switch (kind) {
-        case Kind::Enter: component->OnTriggerEnter(*other.collider); break;
-        case Kind::Stay: component->OnTriggerStay(*other.collider); break;
-        case Kind::Begin:
-            collision.collider = other.collider;
-            collision.rigidbody = other.body && other.body->ref ? other.body->rigidbody : nullptr;
+        case Kind::Enter: component->OnTriggerEnter(*other->collider); break;
+        case Kind::Stay: component->OnTriggerStay(*other->collider); break;
+        case Kind::Begin: {
+            const BodyRecord* otherBody = records_.bodies.Find(other->body);
+            collision.collider = other->collider;
+            collision.rigidbody = otherBody && otherBody->ref ? otherBody->rigidbody : nullptr;
             component->OnCollisionBegin(collision);
             break;
+        }
         }
     }
 }

@@ -7,16 +7,23 @@
 namespace tk::physics {
 
 namespace {
-Vec3 VelocityOf(const ColliderRecord& r) { return r.body ? r.body->velocityBeforeStep : Vec3(0); }
+Vec3 VelocityOf(const Records& records, const ColliderRecord& r)
+{
+    const BodyRecord* body = records.bodies.Find(r.body);
+    return body ? body->velocityBeforeStep : Vec3(0);
+}
 
-bool IsCompound(const btCollisionObject* object)
+bool IsCompound(const Records& records, const btCollisionObject* object)
 {
     auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
-    return tag && !tag->collider && tag->body && tag->body->shapes.size() > 1;
+    if (!tag || tag->collider)
+        return false;
+    const BodyRecord* body = records.bodies.Find(tag->body);
+    return body && body->shapes.size() > 1;
 }
 } // namespace
 
-const std::vector<ContactTracker::Contact>& ContactTracker::Update(btDispatcher& dispatcher)
+const std::vector<ContactTracker::Contact>& ContactTracker::Update(btDispatcher& dispatcher, const Records& records)
 {
     contacts_.clear();
     const int manifolds = dispatcher.getNumManifolds();
@@ -25,11 +32,11 @@ const std::vector<ContactTracker::Contact>& ContactTracker::Update(btDispatcher&
         const int points = manifold->getNumContacts();
         // Only a compound's points can name different colliders; for any
         // other pair the first point stands for the manifold.
-        const bool single = !IsCompound(manifold->getBody0()) && !IsCompound(manifold->getBody1());
+        const bool single = !IsCompound(records, manifold->getBody0()) && !IsCompound(records, manifold->getBody1());
         for (int p = 0; p < (single ? std::min(points, 1) : points); ++p) {
             const btManifoldPoint& point = manifold->getContactPoint(p);
-            ColliderRecord* a = ResolveCollider(manifold->getBody0(), point.m_index0);
-            ColliderRecord* b = ResolveCollider(manifold->getBody1(), point.m_index1);
+            const ColliderRecord* a = ResolveCollider(records, manifold->getBody0(), point.m_index0);
+            const ColliderRecord* b = ResolveCollider(records, manifold->getBody1(), point.m_index1);
             if (!a || !b || a == b || a->dead || b->dead)
                 continue;
             Contact c;
@@ -39,16 +46,18 @@ const std::vector<ContactTracker::Contact>& ContactTracker::Update(btDispatcher&
                 std::swap(a, b);
                 c.normal = -c.normal;
             }
-            c.a = a;
-            c.b = b;
+            c.a = a->id;
+            c.b = b->id;
+            c.serialA = a->serial;
+            c.serialB = b->serial;
             c.trigger = a->trigger || b->trigger;
-            c.relativeSpeed = glm::length(VelocityOf(*a) - VelocityOf(*b));
+            c.relativeSpeed = glm::length(VelocityOf(records, *a) - VelocityOf(records, *b));
             c.order = static_cast<uint32_t>(contacts_.size());
             contacts_.push_back(c);
         }
     }
 
-    auto key = [](const Contact& c) { return Key { c.a->serial, c.b->serial }; };
+    auto key = [](const Contact& c) { return Key { c.serialA, c.serialB }; };
     // A pair keeps its first contact point.
     std::sort(contacts_.begin(), contacts_.end(), [&](const Contact& x, const Contact& y) {
         return key(x) != key(y) ? key(x) < key(y) : x.order < y.order;

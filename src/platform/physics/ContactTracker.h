@@ -14,8 +14,9 @@ namespace tk::physics {
 class ContactTracker {
 public:
     struct Contact {
-        ColliderRecord* a = nullptr; // a->serial < b->serial
-        ColliderRecord* b = nullptr;
+        ColliderId a; // the earlier arrival of the two
+        ColliderId b;
+        uint64_t serialA = 0, serialB = 0;
         Vec3 point { 0, 0, 0 };
         Vec3 normal { 0, 1, 0 }; // from b towards a
         float relativeSpeed = 0;
@@ -25,7 +26,7 @@ public:
     };
 
     // The touching pairs, ordered by the serials of their colliders.
-    const std::vector<Contact>& Update(btDispatcher& dispatcher);
+    const std::vector<Contact>& Update(btDispatcher& dispatcher, const Records& records);
 
 private:
     using Key = std::pair<uint64_t, uint64_t>;

@@ -22,6 +22,7 @@ constexpr float MAX_CAST_DISTANCE = 1e6f;
 // What a query may hit: live colliders on a layer of the mask, triggers only
 // when asked for.
 struct QueryFilter {
+    const physics::Records& records;
     LayerMask mask;
     bool ignoreTriggers;
 
@@ -35,9 +36,12 @@ struct QueryFilter {
         if (!tag)
             return false;
         if (tag->collider)
-            return Accepts(tag->collider);
-        for (const ColliderRecord* r : tag->body->shapes)
-            if (Accepts(r))
+            return Accepts(records.colliders.Find(tag->collider));
+        const physics::BodyRecord* body = records.bodies.Find(tag->body);
+        if (!body)
+            return false;
+        for (ColliderId id : body->shapes)
+            if (Accepts(records.colliders.Find(id)))
                 return true;
         return false;
     }
@@ -60,14 +64,14 @@ struct FilteredCallback : Base {
     btScalar Take(Result& result, const btCollisionObject* object, bool normalInWorldSpace, bool skip)
     {
         int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderRecord* r = physics::ResolveCollider(object, child);
+        const ColliderRecord* r = physics::ResolveCollider(filter.records, object, child);
         if (skip || !filter.Accepts(r))
             return this->m_closestHitFraction;
-        hit = r;
+        hit = r->collider;
         return Base::addSingleResult(result, normalInWorldSpace);
     }
     QueryFilter filter;
-    ColliderRecord* hit = nullptr;
+    Collider* hit = nullptr; // of the closest hit so far
 };
 
 struct RayCallback : FilteredCallback<btCollisionWorld::ClosestRayResultCallback> {
@@ -109,7 +113,7 @@ bool Report(const Callback& callback, float length, RaycastHit* hit)
         hit->point = FromBt(callback.m_hitPointWorld);
         hit->normal = glm::normalize(FromBt(callback.m_hitNormalWorld));
         hit->distance = callback.m_closestHitFraction * length;
-        hit->collider = callback.hit->collider;
+        hit->collider = callback.hit;
     }
     return true;
 }
@@ -126,7 +130,7 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit
     PhysicsWorld& world = PhysicsWorld::Current();
     world.FlushChanges();
     btVector3 from = ToBt(origin), to = ToBt(origin + unit * length);
-    RayCallback callback(from, to, { mask, triggers == QueryTriggers::Ignore });
+    RayCallback callback(from, to, { world.state_->records, mask, triggers == QueryTriggers::Ignore });
     world.state_->world.rayTest(from, to, callback);
     return Report(callback, length, hit);
 }
@@ -143,7 +147,7 @@ bool Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit* 
     btSphereShape sphere(radius);
     btTransform from(btQuaternion::getIdentity(), ToBt(origin));
     btTransform to(btQuaternion::getIdentity(), ToBt(origin + unit * length));
-    SweepCallback callback(from.getOrigin(), to.getOrigin(), { mask, triggers == QueryTriggers::Ignore });
+    SweepCallback callback(from.getOrigin(), to.getOrigin(), { world.state_->records, mask, triggers == QueryTriggers::Ignore });
     world.state_->world.convexSweepTest(&sphere, from, to, callback);
     return Report(callback, length, hit);
 }

@@ -31,9 +31,13 @@ PhysicsWorld* g_current = nullptr;
 // The record of the nearest simulated body at or above `t`.
 BodyRecord* NearestBody(const PhysicsWorld::State& s, const Transform& start)
 {
-    for (const Transform* t = &start; t; t = t->parent())
-        if (auto it = s.bodyOnObject.find(&t->sceneObject()); it != s.bodyOnObject.end() && !it->second->dead)
-            return it->second;
+    for (const Transform* t = &start; t; t = t->parent()) {
+        auto it = s.bodyOnObject.find(&t->sceneObject());
+        if (it == s.bodyOnObject.end())
+            continue;
+        if (BodyRecord* b = s.records.bodies.Find(it->second); b && !b->dead)
+            return b;
+    }
     return nullptr;
 }
 
@@ -67,19 +71,18 @@ PhysicsWorld::PhysicsWorld()
 PhysicsWorld::~PhysicsWorld()
 {
     State& s = *state_;
-    for (ColliderRecord* r : s.colliderList) {
-        if (r->object && r->object->getBroadphaseHandle())
+    for (ColliderId id : s.colliderList)
+        if (ColliderRecord* r = s.records.colliders.Find(id); r && r->object && r->object->getBroadphaseHandle())
             s.world.removeCollisionObject(r->object.get());
-        if (r->ref)
-            r->collider->attachedBody_ = nullptr;
-    }
-    for (BodyRecord* b : s.bodyList) {
-        if (b->inWorld)
-            s.world.removeRigidBody(b->body.get());
-        if (b->ref) {
-            if (b->body)
-                b->rigidbody->pendingVelocity_ = FromBt(b->body->getLinearVelocity());
-            b->rigidbody->record_ = nullptr;
+    // Bodies still enabled keep their motion for a later world.
+    for (const auto* ids : { &s.bodyList, &s.pendingBodies }) {
+        for (BodyId id : std::vector<BodyId>(*ids)) {
+            BodyRecord* b = s.records.bodies.Find(id);
+            if (!b)
+                continue;
+            if (b->inWorld)
+                s.world.removeRigidBody(b->body.get());
+            ReleaseBody(*b);
         }
     }
     g_current = nullptr;
@@ -98,14 +101,52 @@ void PhysicsWorld::SetGravity(Vec3 gravity)
     gravity_ = gravity;
     state_->world.setGravity(ToBt(gravity));
     state_->driver.SetGravity(gravity);
-    for (BodyRecord* b : state_->bodyList)
-        b->useGravity = !b->rigidbody->useGravity; // reapplied at the next step
+    for (BodyId id : state_->bodyList)
+        state_->records.bodies.Find(id)->gravityDirty = true; // reapplied at the next step
 }
 
 // ---------------------------------------------------------------- registration
 
-void PhysicsWorld::AddCollider(Collider& collider) { state_->pendingColliders.push_back(&collider); }
-void PhysicsWorld::AddBody(Rigidbody& body) { state_->pendingBodies.push_back(&body); }
+ColliderId PhysicsWorld::AddCollider(Collider& collider)
+{
+    auto [id, r] = state_->records.colliders.Add();
+    r.id = id;
+    r.collider = &collider;
+    r.ref = &collider;
+    state_->pendingColliders.push_back(id);
+    return id;
+}
+
+BodyId PhysicsWorld::AddBody(Rigidbody& rigidbody)
+{
+    auto [id, b] = state_->records.bodies.Add();
+    b.id = id;
+    b.rigidbody = &rigidbody;
+    b.ref = &rigidbody;
+    state_->pendingBodies.push_back(id);
+    return id;
+}
+
+Rigidbody* PhysicsWorld::AttachedBody(ColliderId id) const
+{
+    const ColliderRecord* r = state_->records.colliders.Find(id);
+    const BodyRecord* b = r ? state_->records.bodies.Find(r->body) : nullptr;
+    return b ? b->ref.get() : nullptr;
+}
+
+btRigidBody* PhysicsWorld::SimulatedBody(BodyId id) const
+{
+    const BodyRecord* b = state_->records.bodies.Find(id);
+    return b ? b->body.get() : nullptr;
+}
+
+bool PhysicsWorld::AddAcceleration(BodyId id, Vec3 acceleration)
+{
+    BodyRecord* b = state_->records.bodies.Find(id);
+    if (b)
+        b->acceleration += acceleration;
+    return b != nullptr;
+}
 
 namespace {
 
@@ -141,60 +182,72 @@ void AddOwnObject(PhysicsWorld::State& s, ColliderRecord& r)
 
 namespace {
 
-// The record of `key` if it is live; while notifications are being sent it is
+// The record of `id` if it is live; while notifications are being sent it is
 // only marked dead (and queued), so nothing changes under them.
-template<typename Map>
-auto TakeForRemoval(PhysicsWorld::State& s, Map& records, typename Map::key_type key,
-    std::vector<typename Map::key_type>& dead) -> decltype(records.begin()->second.get())
+template<typename Record, typename Id>
+Record* TakeForRemoval(PhysicsWorld::State& s, physics::RecordPool<Record, Id>& pool, Id id, std::vector<Id>& dead)
 {
-    auto it = records.find(key);
-    if (it == records.end() || it->second->dead)
+    Record* r = pool.Find(id);
+    if (!r || r->dead)
         return nullptr;
     if (!s.dispatching)
-        return it->second.get();
-    it->second->dead = true;
-    dead.push_back(key);
+        return r;
+    r->dead = true;
+    dead.push_back(id);
     return nullptr;
 }
 
 } // namespace
 
-void PhysicsWorld::RemoveCollider(Collider& collider)
+void PhysicsWorld::RemoveCollider(ColliderId id)
 {
-    if (auto* r = TakeForRemoval(*state_, state_->colliders, &collider, state_->deadColliders))
+    if (auto* r = TakeForRemoval(*state_, state_->records.colliders, id, state_->deadColliders))
         DropCollider(*r);
 }
 
-void PhysicsWorld::RemoveBody(Rigidbody& rigidbody)
+void PhysicsWorld::RemoveBody(BodyId id)
 {
-    if (auto* b = TakeForRemoval(*state_, state_->bodies, &rigidbody, state_->deadBodies))
+    if (auto* b = TakeForRemoval(*state_, state_->records.bodies, id, state_->deadBodies))
         DropBody(*b);
+}
+
+// Takes the collider out of the simulation; its record waits to be taken in
+// again, under the same id.
+void PhysicsWorld::DetachCollider(ColliderRecord& r)
+{
+    State& s = *state_;
+    if (!r.simulated)
+        return;
+    RemoveOwnObject(s, r);
+    if (BodyRecord* body = s.records.bodies.Find(r.body)) {
+        if (body->inWorld && !r.trigger) {
+            // The body's shape refers to this collider's; keep Bullet away
+            // from it until the body is rebuilt.
+            s.world.removeRigidBody(body->body.get());
+            body->inWorld = false;
+        }
+        EraseValue(body->solids, r.id);
+        EraseValue(body->triggers, r.id);
+        body->shapeDirty = true;
+    }
+    EraseValue(s.colliderList, r.id);
+    if (auto it = s.collidersOnObject.find(r.owner); it != s.collidersOnObject.end()) {
+        EraseValue(it->second, r.id);
+        if (it->second.empty())
+            s.collidersOnObject.erase(it);
+    }
+    ColliderRecord waiting;
+    waiting.id = r.id;
+    waiting.collider = r.collider;
+    waiting.ref = std::move(r.ref);
+    waiting.dead = r.dead;
+    r = std::move(waiting);
 }
 
 void PhysicsWorld::DropCollider(ColliderRecord& r)
 {
-    State& s = *state_;
-    RemoveOwnObject(s, r);
-    if (r.body && r.body->inWorld && !r.trigger) {
-        // The body's shape refers to this collider's; keep Bullet away from it
-        // until the body is rebuilt.
-        s.world.removeRigidBody(r.body->body.get());
-        r.body->inWorld = false;
-    }
-    if (r.body) {
-        EraseValue(r.body->solids, &r);
-        EraseValue(r.body->triggers, &r);
-        r.body->shapeDirty = true;
-    }
-    if (r.ref)
-        r.collider->attachedBody_ = nullptr;
-    EraseValue(s.colliderList, &r);
-    if (auto it = s.collidersOnObject.find(r.owner); it != s.collidersOnObject.end()) {
-        EraseValue(it->second, &r);
-        if (it->second.empty())
-            s.collidersOnObject.erase(it);
-    }
-    s.colliders.erase(r.collider); // destroys r
+    DetachCollider(r);
+    state_->records.colliders.Remove(r.id); // destroys r
 }
 
 void PhysicsWorld::DropBody(BodyRecord& b)
@@ -202,25 +255,43 @@ void PhysicsWorld::DropBody(BodyRecord& b)
     State& s = *state_;
     // Its colliders go back to waiting: they become static, or join a body
     // further up.
-    std::vector<ColliderRecord*> members = b.solids;
+    std::vector<ColliderId> members = b.solids;
     members.insert(members.end(), b.triggers.begin(), b.triggers.end());
-    for (ColliderRecord* r : members) {
-        if (r->ref && !r->dead)
-            s.pendingColliders.push_back(r->ref);
-        r->body = nullptr;
-        DropCollider(*r);
+    for (ColliderId id : members) {
+        ColliderRecord* r = s.records.colliders.Find(id);
+        if (!r)
+            continue;
+        r->body = {};
+        if (r->ref && !r->dead) {
+            DetachCollider(*r);
+            s.pendingColliders.push_back(id);
+        } else {
+            DropCollider(*r);
+        }
     }
     if (b.inWorld)
         s.world.removeRigidBody(b.body.get());
-    if (b.ref) {
-        if (b.body)
-            b.rigidbody->pendingVelocity_ = FromBt(b.body->getLinearVelocity());
-        b.rigidbody->record_ = nullptr;
-    }
-    EraseValue(s.bodyList, &b);
-    if (auto it = s.bodyOnObject.find(b.owner); it != s.bodyOnObject.end() && it->second == &b)
+    EraseValue(s.bodyList, b.id);
+    if (auto it = s.bodyOnObject.find(b.owner); it != s.bodyOnObject.end() && it->second == b.id)
         s.bodyOnObject.erase(it);
-    s.bodies.erase(b.rigidbody); // destroys b
+    ReleaseBody(b);
+}
+
+// Frees the record of a body out of the simulation; the Rigidbody, if it
+// still exists, keeps the motion the simulation had not used up.
+void PhysicsWorld::ReleaseBody(BodyRecord& b)
+{
+    Ref<Rigidbody> rigidbody = b.ref;
+    const bool moving = b.body != nullptr;
+    const Vec3 velocity = moving ? FromBt(b.body->getLinearVelocity()) : Vec3(0);
+    const Vec3 acceleration = b.acceleration;
+    state_->records.bodies.Remove(b.id); // destroys b; its id is stale from here
+    if (!rigidbody)
+        return;
+    if (moving)
+        rigidbody->SetVelocity(velocity);
+    if (acceleration != Vec3(0))
+        rigidbody->AddAcceleration(acceleration);
 }
 
 void PhysicsWorld::FlushChanges()
@@ -228,88 +299,83 @@ void PhysicsWorld::FlushChanges()
     State& s = *state_;
     if (s.dispatching)
         return;
-    // Deaths first: a new component may sit at a dead one's address.
-    for (const Rigidbody* key : std::exchange(s.deadBodies, {}))
-        if (auto it = s.bodies.find(key); it != s.bodies.end() && it->second->dead)
-            DropBody(*it->second);
-    for (const Collider* key : std::exchange(s.deadColliders, {}))
-        if (auto it = s.colliders.find(key); it != s.colliders.end() && it->second->dead)
-            DropCollider(*it->second);
+    // Deaths first, so what they leave behind is settled before anything
+    // joins. A dead collider may already have gone with its body.
+    for (BodyId id : std::exchange(s.deadBodies, {}))
+        if (BodyRecord* b = s.records.bodies.Find(id); b && b->dead)
+            DropBody(*b);
+    for (ColliderId id : std::exchange(s.deadColliders, {}))
+        if (ColliderRecord* r = s.records.colliders.Find(id); r && r->dead)
+            DropCollider(*r);
 
-    for (auto& body : std::exchange(s.pendingBodies, {}))
-        if (body && body->isActiveAndEnabled() && !body->record_)
-            TakeInBody(*body);
-    for (auto& collider : std::exchange(s.pendingColliders, {}))
-        if (collider && collider->isActiveAndEnabled() && !s.colliders.count(collider.get()))
-            TakeInCollider(*collider);
-    for (BodyRecord* b : s.bodyList)
-        if (b->shapeDirty)
+    for (BodyId id : std::exchange(s.pendingBodies, {}))
+        if (BodyRecord* b = s.records.bodies.Find(id); b && !b->simulated && b->ref && b->ref->isActiveAndEnabled())
+            TakeInBody(*b);
+    for (ColliderId id : std::exchange(s.pendingColliders, {}))
+        if (ColliderRecord* r = s.records.colliders.Find(id);
+            r && !r->simulated && r->ref && r->ref->isActiveAndEnabled())
+            TakeInCollider(*r);
+    for (BodyId id : s.bodyList)
+        if (BodyRecord* b = s.records.bodies.Find(id); b->shapeDirty)
             s.driver.Rebuild(*b);
 }
 
-void PhysicsWorld::TakeInBody(Rigidbody& rigidbody)
+void PhysicsWorld::TakeInBody(BodyRecord& b)
 {
     State& s = *state_;
-    auto owned = std::make_unique<BodyRecord>();
-    BodyRecord& b = *owned;
-    b.rigidbody = &rigidbody;
-    b.ref = &rigidbody;
-    b.tag.body = &b;
+    Rigidbody& rigidbody = *b.rigidbody;
+    b.simulated = true;
+    b.tag.body = b.id;
     b.position = rigidbody.transform().position();
     b.rotation = rigidbody.transform().rotation();
     b.owner = &rigidbody.sceneObject();
-    s.bodyOnObject.emplace(b.owner, &b);
-    s.bodies[&rigidbody] = std::move(owned);
-    s.bodyList.push_back(&b);
-    rigidbody.record_ = &b;
+    s.bodyOnObject.emplace(b.owner, b.id);
+    s.bodyList.push_back(b.id);
 
     // Colliders below that belonged elsewhere (static, or a body further up)
     // now belong to this body.
     std::vector<Collider*> below;
     rigidbody.sceneObject().GetComponentsInChildren(below);
     for (Collider* c : below) {
-        auto it = s.colliders.find(c);
-        if (it == s.colliders.end() || it->second->dead || NearestBody(s, c->transform()) != &b)
+        ColliderRecord* r = s.records.colliders.Find(c->physicsId());
+        if (!r || !r->simulated || r->dead || NearestBody(s, c->transform()) != &b)
             continue;
-        DropCollider(*it->second);
-        s.pendingColliders.push_back(c);
+        DetachCollider(*r);
+        s.pendingColliders.push_back(r->id);
     }
 }
 
-void PhysicsWorld::TakeInCollider(Collider& collider)
+void PhysicsWorld::TakeInCollider(ColliderRecord& r)
 {
     State& s = *state_;
-    auto owned = std::make_unique<ColliderRecord>();
-    ColliderRecord& r = *owned;
-    r.collider = &collider;
-    r.ref = &collider;
+    Collider& collider = *r.collider;
+    BodyRecord* body = NearestBody(s, collider.transform());
+    r.simulated = true;
     r.serial = s.nextSerial++;
-    r.tag.collider = &r;
-    r.body = NearestBody(s, collider.transform());
+    r.tag.collider = r.id;
+    r.body = body ? body->id : BodyId {};
     r.trigger = collider.isTrigger;
     r.layer = collider.sceneObject().layer();
     r.shape = collider.Shape();
     r.scale = collider.transform().lossyScale();
     r.btShape = physics::BuildShape(r.shape, r.scale);
     r.owner = &collider.sceneObject();
-    s.collidersOnObject[r.owner].push_back(&r);
-    s.colliders[&collider] = std::move(owned);
-    s.colliderList.push_back(&r);
+    s.collidersOnObject[r.owner].push_back(r.id);
+    s.colliderList.push_back(r.id);
     collider.transform().SetWatched(true);
-    collider.attachedBody_ = r.body ? r.body->rigidbody : nullptr;
 
-    if (r.body && !r.trigger) {
-        r.body->solids.push_back(&r);
-        r.body->shapeDirty = true;
+    if (body && !r.trigger) {
+        body->solids.push_back(r.id);
+        body->shapeDirty = true;
         return;
     }
     r.tag.trigger = r.trigger;
     r.tag.body = r.body;
-    r.tag.motion = r.body ? (r.body->kinematic ? Motion::Kinematic : Motion::Dynamic) : Motion::Static;
+    r.tag.motion = body ? (body->kinematic ? Motion::Kinematic : Motion::Dynamic) : Motion::Static;
     r.position = collider.transform().position();
     r.rotation = collider.transform().rotation();
-    if (r.body)
-        r.body->triggers.push_back(&r);
+    if (body)
+        body->triggers.push_back(r.id);
     AddOwnObject(s, r);
 }
 
@@ -332,31 +398,32 @@ bool PhysicsWorld::SyncCollider(ColliderRecord& r)
         oldShape = std::exchange(r.btShape, physics::BuildShape(r.shape, scale));
     }
     const int layer = c.sceneObject().layer();
+    BodyRecord* body = s.records.bodies.Find(r.body);
 
-    if (r.body && !r.trigger) {
+    if (body && !r.trigger) {
         // A solid part of a body: its place relative to the body is baked
         // into the body's shape.
-        const Transform& bodyTransform = r.body->rigidbody->transform();
+        const Transform& bodyTransform = body->rigidbody->transform();
         if (&t != &bodyTransform) {
             const Quat toBody = glm::inverse(bodyTransform.rotation());
             const Vec3 position = toBody * (t.position() - bodyTransform.position());
             const Quat rotation = toBody * t.rotation();
             if (position != r.position || rotation != r.rotation)
-                r.body->shapeDirty = true;
+                body->shapeDirty = true;
         }
         if (reshape) {
-            r.body->shapeDirty = true;
-            if (r.body->inWorld) { // its old shape is gone
-                s.world.removeRigidBody(r.body->body.get());
-                r.body->inWorld = false;
+            body->shapeDirty = true;
+            if (body->inWorld) { // its old shape is gone
+                s.world.removeRigidBody(body->body.get());
+                body->inWorld = false;
             }
         }
         r.layer = layer;
         return true;
     }
 
-    if (r.body)
-        r.tag.motion = r.body->tag.motion;
+    if (body)
+        r.tag.motion = body->tag.motion;
     Vec3 position;
     Quat rotation;
     WorldPose(t, position, rotation);
@@ -386,41 +453,43 @@ void PhysicsWorld::Simulate(float dt)
     FlushChanges();
     // Static colliders and triggers are looked at only when their transform
     // (or an ancestor's) was written; a body's solids every step.
-    std::vector<Ref<Collider>> retake;
+    std::vector<ColliderId> retake;
     Transform::TakeChanged(s.changed);
     for (Transform* t : s.changed) {
         auto found = s.collidersOnObject.find(&t->sceneObject());
         if (found == s.collidersOnObject.end())
             continue;
-        for (ColliderRecord* r : found->second) {
-            if (r->dead || !r->ref)
+        for (ColliderId id : found->second) {
+            ColliderRecord& r = *s.records.colliders.Find(id);
+            if (r.dead || !r.ref)
                 continue;
             // A new parent may have put it under another body, or none.
-            if (NearestBody(s, *t) != r->body)
-                retake.push_back(r->ref);
-            else if ((!r->body || r->trigger) && !SyncCollider(*r))
-                retake.push_back(r->ref);
+            const BodyRecord* nearest = NearestBody(s, *t);
+            if ((nearest ? nearest->id : BodyId {}) != r.body)
+                retake.push_back(id);
+            else if ((!r.body || r.trigger) && !SyncCollider(r))
+                retake.push_back(id);
         }
     }
-    for (BodyRecord* b : s.bodyList)
-        for (ColliderRecord* r : b->solids)
-            if (!SyncCollider(*r))
-                retake.push_back(r->ref);
+    for (BodyId id : s.bodyList)
+        for (ColliderId solid : s.records.bodies.Find(id)->solids)
+            if (!SyncCollider(*s.records.colliders.Find(solid)))
+                retake.push_back(solid);
     if (!retake.empty()) {
-        for (auto& c : retake)
-            if (auto it = s.colliders.find(c.get()); c && it != s.colliders.end())
-                DropCollider(*it->second);
+        for (ColliderId id : retake)
+            if (ColliderRecord* r = s.records.colliders.Find(id))
+                DetachCollider(*r);
         s.pendingColliders.insert(s.pendingColliders.end(), retake.begin(), retake.end());
         FlushChanges();
     }
-    for (BodyRecord* b : s.bodyList)
-        s.driver.Sync(*b, dt);
+    for (BodyId id : s.bodyList)
+        s.driver.Sync(*s.records.bodies.Find(id), dt);
 
     s.world.stepSimulation(dt, 0, dt);
 
-    for (BodyRecord* b : s.bodyList)
-        s.driver.WriteBack(*b);
-    const auto& contacts = s.contacts.Update(s.dispatcher);
+    for (BodyId id : s.bodyList)
+        s.driver.WriteBack(*s.records.bodies.Find(id));
+    const auto& contacts = s.contacts.Update(s.dispatcher, s.records);
     s.dispatching = true;
     s.notifier.Deliver(contacts);
     s.dispatching = false;

@@ -20,6 +20,9 @@
 
 #include "platform/core/EngineSystem.h"
 #include "platform/math/MathTypes.h"
+#include "platform/physics/PhysicsId.h"
+
+class btRigidBody;
 
 namespace tk {
 
@@ -48,11 +51,20 @@ public:
     Vec3 gravity() const { return gravity_; }
     void SetGravity(Vec3 gravity);
 
-    // Called by the components themselves when enabled and disabled.
-    void AddCollider(Collider& collider);
-    void RemoveCollider(Collider& collider);
-    void AddBody(Rigidbody& body);
-    void RemoveBody(Rigidbody& body);
+    // Called by the components themselves when enabled and disabled. The id
+    // names the component here until it is removed; removing by an id that
+    // is already stale does nothing.
+    ColliderId AddCollider(Collider& collider);
+    void RemoveCollider(ColliderId id);
+    BodyId AddBody(Rigidbody& body);
+    void RemoveBody(BodyId id);
+
+    // What the components ask of the world. A stale id, or one the world has
+    // not taken in yet, has no body.
+    Rigidbody* AttachedBody(ColliderId id) const;
+    btRigidBody* SimulatedBody(BodyId id) const;
+    // Gathers an acceleration for the body's next step; false for a stale id.
+    bool AddAcceleration(BodyId id, Vec3 acceleration);
 
     // Takes in what was enabled or disabled since the last step (queries do
     // this first). Does nothing while notifications are being sent.
@@ -61,13 +73,14 @@ public:
     struct State;
 
 private:
-    friend class Physics;
-    friend class Rigidbody;
+    friend class Physics; // casts against the Bullet world
 
+    void DetachCollider(physics::ColliderRecord& record);
     void DropCollider(physics::ColliderRecord& record);
     void DropBody(physics::BodyRecord& record);
-    void TakeInBody(Rigidbody& rigidbody);
-    void TakeInCollider(Collider& collider);
+    void ReleaseBody(physics::BodyRecord& record);
+    void TakeInBody(physics::BodyRecord& record);
+    void TakeInCollider(physics::ColliderRecord& record);
     bool SyncCollider(physics::ColliderRecord& record);
 
     std::unique_ptr<State> state_;

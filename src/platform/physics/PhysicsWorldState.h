@@ -25,25 +25,26 @@ struct PhysicsWorld::State {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world { &dispatcher, &broadphase, &solver, &config };
 
-    std::unordered_map<const Collider*, std::unique_ptr<physics::ColliderRecord>> colliders;
-    std::unordered_map<const Rigidbody*, std::unique_ptr<physics::BodyRecord>> bodies;
-    // Iteration order: arrival order, so every run does the same.
-    std::vector<physics::ColliderRecord*> colliderList;
-    std::vector<physics::BodyRecord*> bodyList;
+    physics::Records records;
+    // What is simulated, in arrival order, so every run does the same.
+    std::vector<ColliderId> colliderList;
+    std::vector<BodyId> bodyList;
 
     std::vector<Transform*> changed;
-    std::unordered_map<const SceneObject*, std::vector<physics::ColliderRecord*>> collidersOnObject;
-    std::unordered_map<const SceneObject*, physics::BodyRecord*> bodyOnObject;
-    std::vector<Ref<Collider>> pendingColliders;
-    std::vector<Ref<Rigidbody>> pendingBodies;
-    // Removed while notifications were being sent; by key, since dropping a
-    // body drops its colliders too.
-    std::vector<const Collider*> deadColliders;
-    std::vector<const Rigidbody*> deadBodies;
+    // The simulated records on an object, to find them from its transform;
+    // an entry goes with the last of its records.
+    std::unordered_map<const SceneObject*, std::vector<ColliderId>> collidersOnObject;
+    std::unordered_map<const SceneObject*, BodyId> bodyOnObject;
+    // Waiting to be taken in at the next flush.
+    std::vector<ColliderId> pendingColliders;
+    std::vector<BodyId> pendingBodies;
+    // Removed while notifications were being sent, to drop at the next flush.
+    std::vector<ColliderId> deadColliders;
+    std::vector<BodyId> deadBodies;
 
-    physics::BodyDriver driver { world };
+    physics::BodyDriver driver { world, records };
     physics::ContactTracker contacts;
-    physics::ContactNotifier notifier;
+    physics::ContactNotifier notifier { records };
     uint64_t nextSerial = 1;
     bool dispatching = false;
 };

@@ -37,78 +37,95 @@ TK_COMPONENT(Rigidbody)
     type.Field("constraints", &Rigidbody::constraints);
 }
 
-namespace {
-void Wake(physics::BodyRecord* record)
+btRigidBody* Rigidbody::SimulatedBody() const
 {
-    if (record && record->body)
-        record->body->activate(true);
+    return PhysicsWorld::HasCurrent() ? PhysicsWorld::Current().SimulatedBody(id_) : nullptr;
+}
+
+namespace {
+void Wake(btRigidBody* body)
+{
+    if (body)
+        body->activate(true);
 }
 } // namespace
 
 void Rigidbody::SetUseGravity(bool on)
 {
     useGravity = on;
-    Wake(record_);
+    Wake(SimulatedBody());
 }
 
 void Rigidbody::SetKinematic(bool kinematic)
 {
     isKinematic = kinematic;
-    Wake(record_);
+    Wake(SimulatedBody());
 }
 
 void Rigidbody::SetConstraints(RigidbodyConstraints c)
 {
     constraints = c;
-    Wake(record_);
+    Wake(SimulatedBody());
 }
 
 Vec3 Rigidbody::Velocity() const
 {
-    if (record_ && record_->body)
-        return physics::FromBt(record_->body->getLinearVelocity());
+    if (btRigidBody* body = SimulatedBody())
+        return physics::FromBt(body->getLinearVelocity());
     return pendingVelocity_;
 }
 
 Vec3 Rigidbody::AngularVelocity() const
 {
-    if (record_ && record_->body)
-        return physics::FromBt(record_->body->getAngularVelocity());
+    if (btRigidBody* body = SimulatedBody())
+        return physics::FromBt(body->getAngularVelocity());
     return Vec3(0);
 }
 
 void Rigidbody::SetVelocity(Vec3 velocity)
 {
-    if (record_ && record_->body) {
-        record_->body->setLinearVelocity(physics::ToBt(velocity));
-        Wake(record_);
+    if (btRigidBody* body = SimulatedBody()) {
+        body->setLinearVelocity(physics::ToBt(velocity));
+        Wake(body);
     } else {
         pendingVelocity_ = velocity;
     }
 }
 
-void Rigidbody::AddAcceleration(Vec3 acceleration) { acceleration_ += acceleration; }
+void Rigidbody::AddAcceleration(Vec3 acceleration)
+{
+    if (!PhysicsWorld::HasCurrent() || !PhysicsWorld::Current().AddAcceleration(id_, acceleration))
+        acceleration_ += acceleration;
+}
 
 void Rigidbody::AddImpulse(Vec3 impulse)
 {
-    if (record_ && record_->body && !record_->kinematic) {
-        record_->body->applyCentralImpulse(physics::ToBt(impulse));
-        Wake(record_);
-    } else if (!record_ && !isKinematic) {
+    if (btRigidBody* body = SimulatedBody()) {
+        if (!body->isKinematicObject()) {
+            body->applyCentralImpulse(physics::ToBt(impulse));
+            Wake(body);
+        }
+    } else if (!isKinematic) {
         pendingVelocity_ += impulse / std::max(mass, 1e-4f);
     }
 }
 
 void Rigidbody::OnEnable()
 {
-    if (PhysicsWorld::HasCurrent())
-        PhysicsWorld::Current().AddBody(*this);
+    if (!PhysicsWorld::HasCurrent())
+        return;
+    PhysicsWorld& world = PhysicsWorld::Current();
+    id_ = world.AddBody(*this);
+    if (acceleration_ != Vec3(0))
+        world.AddAcceleration(id_, std::exchange(acceleration_, Vec3(0)));
 }
 
+// The id stays until the world lets go of the body, which waits while
+// contact notifications are being sent.
 void Rigidbody::OnDisable()
 {
     if (PhysicsWorld::HasCurrent())
-        PhysicsWorld::Current().RemoveBody(*this);
+        PhysicsWorld::Current().RemoveBody(id_);
 }
 
 } // namespace tk

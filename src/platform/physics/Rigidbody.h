@@ -13,14 +13,12 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/MathTypes.h"
+#include "platform/physics/PhysicsId.h"
 #include "platform/physics/RigidbodyConstraints.h"
 
-namespace tk {
+class btRigidBody;
 
-namespace physics {
-struct BodyRecord;
-class BodyDriver;
-}
+namespace tk {
 
 class Rigidbody : public Component {
 public:
@@ -49,15 +47,20 @@ public:
     // Changes the velocity at once by impulse / mass; frozen axes filter it.
     void AddImpulse(Vec3 impulse);
 
+    // Its name in the physics world while enabled there.
+    BodyId physicsId() const { return id_; }
+
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    friend class PhysicsWorld;
-    friend class physics::BodyDriver;
-    physics::BodyRecord* record_ = nullptr; // while the world simulates this body
-    Vec3 pendingVelocity_ { 0, 0, 0 };      // until it does
-    Vec3 acceleration_ { 0, 0, 0 };         // gathered for the next step
+    btRigidBody* SimulatedBody() const;
+
+    BodyId id_;
+    // While no world simulates it, the body keeps its own motion; the world
+    // takes it over when it binds the body and hands it back when it lets go.
+    Vec3 pendingVelocity_ { 0, 0, 0 };
+    Vec3 acceleration_ { 0, 0, 0 }; // gathered for the next step
 };
 
 } // namespace tk
