@@ -41,6 +41,13 @@ BodyRecord* NearestBody(const PhysicsWorld::State& s, const Transform& start)
     return nullptr;
 }
 
+// Bodies whose solids changed are rebuilt at the next flush (or step).
+void MarkShapeDirty(PhysicsWorld::State& s, BodyRecord& b)
+{
+    b.shapeDirty = true;
+    s.shapesDirty = true;
+}
+
 template<typename T>
 void EraseValue(std::vector<T>& list, const T& value)
 {
@@ -228,7 +235,7 @@ void PhysicsWorld::DetachCollider(ColliderRecord& r)
         }
         EraseValue(body->solids, r.id);
         EraseValue(body->triggers, r.id);
-        body->shapeDirty = true;
+        MarkShapeDirty(s, *body);
     }
     EraseValue(s.colliderList, r.id);
     if (auto it = s.collidersOnObject.find(r.owner); it != s.collidersOnObject.end()) {
@@ -315,9 +322,10 @@ void PhysicsWorld::FlushChanges()
         if (ColliderRecord* r = s.records.colliders.Find(id);
             r && !r->simulated && r->ref && r->ref->isActiveAndEnabled())
             TakeInCollider(*r);
-    for (BodyId id : s.bodyList)
-        if (BodyRecord* b = s.records.bodies.Find(id); b->shapeDirty)
-            s.driver.Rebuild(*b);
+    if (std::exchange(s.shapesDirty, false))
+        for (BodyId id : s.bodyList)
+            if (BodyRecord* b = s.records.bodies.Find(id); b->shapeDirty)
+                s.driver.Rebuild(*b);
 }
 
 void PhysicsWorld::TakeInBody(BodyRecord& b)
@@ -331,6 +339,7 @@ void PhysicsWorld::TakeInBody(BodyRecord& b)
     b.owner = &rigidbody.sceneObject();
     s.bodyOnObject.emplace(b.owner, b.id);
     s.bodyList.push_back(b.id);
+    MarkShapeDirty(s, b);
 
     // Colliders below that belonged elsewhere (static, or a body further up)
     // now belong to this body.
@@ -366,7 +375,7 @@ void PhysicsWorld::TakeInCollider(ColliderRecord& r)
 
     if (body && !r.trigger) {
         body->solids.push_back(r.id);
-        body->shapeDirty = true;
+        MarkShapeDirty(s, *body);
         return;
     }
     r.tag.trigger = r.trigger;
@@ -379,9 +388,10 @@ void PhysicsWorld::TakeInCollider(ColliderRecord& r)
     AddOwnObject(s, r);
 }
 
+// `body` is the record the collider belongs to, null for a static one.
 // Returns false when the collider must be taken in afresh (its trigger flag
 // changed).
-bool PhysicsWorld::SyncCollider(ColliderRecord& r)
+bool PhysicsWorld::SyncCollider(ColliderRecord& r, BodyRecord* body)
 {
     State& s = *state_;
     Collider& c = *r.collider;
@@ -398,7 +408,6 @@ bool PhysicsWorld::SyncCollider(ColliderRecord& r)
         oldShape = std::exchange(r.btShape, physics::BuildShape(r.shape, scale));
     }
     const int layer = c.sceneObject().layer();
-    BodyRecord* body = s.records.bodies.Find(r.body);
 
     if (body && !r.trigger) {
         // A solid part of a body: its place relative to the body is baked
@@ -409,10 +418,10 @@ bool PhysicsWorld::SyncCollider(ColliderRecord& r)
             const Vec3 position = toBody * (t.position() - bodyTransform.position());
             const Quat rotation = toBody * t.rotation();
             if (position != r.position || rotation != r.rotation)
-                body->shapeDirty = true;
+                MarkShapeDirty(s, *body);
         }
         if (reshape) {
-            body->shapeDirty = true;
+            MarkShapeDirty(s, *body);
             if (body->inWorld) { // its old shape is gone
                 s.world.removeRigidBody(body->body.get());
                 body->inWorld = false;
@@ -464,16 +473,22 @@ void PhysicsWorld::Simulate(float dt)
             if (r.dead || !r.ref)
                 continue;
             // A new parent may have put it under another body, or none.
-            const BodyRecord* nearest = NearestBody(s, *t);
+            BodyRecord* nearest = NearestBody(s, *t);
             if ((nearest ? nearest->id : BodyId {}) != r.body)
                 retake.push_back(id);
-            else if ((!r.body || r.trigger) && !SyncCollider(r))
+            else if ((!nearest || r.trigger) && !SyncCollider(r, nearest))
                 retake.push_back(id);
         }
     }
+    // The bodies of this step: none joins or goes before the notifications
+    // (a retake below moves colliders only).
+    std::vector<BodyRecord*>& bodies = s.stepBodies;
+    bodies.clear();
     for (BodyId id : s.bodyList)
-        for (ColliderId solid : s.records.bodies.Find(id)->solids)
-            if (!SyncCollider(*s.records.colliders.Find(solid)))
+        bodies.push_back(s.records.bodies.Find(id));
+    for (BodyRecord* b : bodies)
+        for (ColliderId solid : b->solids)
+            if (!SyncCollider(*s.records.colliders.Find(solid), b))
                 retake.push_back(solid);
     if (!retake.empty()) {
         for (ColliderId id : retake)
@@ -482,13 +497,13 @@ void PhysicsWorld::Simulate(float dt)
         s.pendingColliders.insert(s.pendingColliders.end(), retake.begin(), retake.end());
         FlushChanges();
     }
-    for (BodyId id : s.bodyList)
-        s.driver.Sync(*s.records.bodies.Find(id), dt);
+    for (BodyRecord* b : bodies)
+        s.driver.Sync(*b, dt);
 
     s.world.stepSimulation(dt, 0, dt);
 
-    for (BodyId id : s.bodyList)
-        s.driver.WriteBack(*s.records.bodies.Find(id));
+    for (BodyRecord* b : bodies)
+        s.driver.WriteBack(*b);
     const auto& contacts = s.contacts.Update(s.dispatcher, s.records);
     s.dispatching = true;
     s.notifier.Deliver(contacts);

@@ -81,7 +81,7 @@ private:
     void ReleaseBody(physics::BodyRecord& record);
     void TakeInBody(physics::BodyRecord& record);
     void TakeInCollider(physics::ColliderRecord& record);
-    bool SyncCollider(physics::ColliderRecord& record);
+    bool SyncCollider(physics::ColliderRecord& record, physics::BodyRecord* body);
 
     std::unique_ptr<State> state_;
     Vec3 gravity_ { 0, DEFAULT_GRAVITY, 0 };

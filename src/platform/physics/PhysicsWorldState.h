@@ -31,6 +31,7 @@ struct PhysicsWorld::State {
     std::vector<BodyId> bodyList;
 
     std::vector<Transform*> changed;
+    std::vector<physics::BodyRecord*> stepBodies; // Simulate's, of bodyList
     // The simulated records on an object, to find them from its transform;
     // an entry goes with the last of its records.
     std::unordered_map<const SceneObject*, std::vector<ColliderId>> collidersOnObject;
@@ -46,6 +47,7 @@ struct PhysicsWorld::State {
     physics::ContactTracker contacts;
     physics::ContactNotifier notifier { records };
     uint64_t nextSerial = 1;
+    bool shapesDirty = false; // some body's shapeDirty is set
     bool dispatching = false;
 };
 
