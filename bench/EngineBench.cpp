@@ -1,5 +1,5 @@
-// The engine core: one frame over many components, cloning a template, and
-// loading the demo scene.
+// The engine core: one frame over many components, stopping one owner's
+// routines among many, cloning a template, and loading the demo scene.
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +42,36 @@ void BM_Frame_TenThousandFrameSteps(benchmark::State& state)
     state.counters["allocs_per_frame"] = double(bench::AllocationCount() - before) / double(frames);
 }
 BENCHMARK(BM_Frame_TenThousandFrameSteps)->Unit(benchmark::kMicrosecond);
+
+Routine Forever()
+{
+    for (;;)
+        co_await NextFrame {};
+}
+
+// A thousand components with four routines each; one of them stops its
+// routines and starts them again, as a deactivation and reactivation would.
+void BM_Routines_StopOneOwnerAmongMany(benchmark::State& state)
+{
+    Engine engine;
+    std::vector<Component*> owners;
+    for (int i = 0; i < 1000; ++i) {
+        Component& owner = engine.CreateObject("owner").AddComponent<Ticker>();
+        for (int k = 0; k < 4; ++k)
+            owner.StartRoutine(Forever());
+        owners.push_back(&owner);
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        Component& owner = *owners[next];
+        next = (next + 1) % owners.size();
+        owner.StopAllRoutines();
+        for (int k = 0; k < 4; ++k)
+            owner.StartRoutine(Forever());
+    }
+    benchmark::DoNotOptimize(engine.liveRoutineCount());
+}
+BENCHMARK(BM_Routines_StopOneOwnerAmongMany)->Unit(benchmark::kMicrosecond);
 
 std::string WriteFiftyObjectTemplate()
 {

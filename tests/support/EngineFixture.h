@@ -23,6 +23,7 @@ protected:
         ProjectSettings::Get().Load(std::string(TK_SOURCE_ASSETS_DIR) + "/project.json");
         engine = std::make_unique<Engine>();
         Time::SetTargetFrameRate(30);
+        Time::SetFixedDeltaTime(Time::DEFAULT_FIXED_DELTA_TIME);
         Random::InitState(1);
         library = std::make_unique<scene::TemplateLibrary>(TK_TEST_FIXTURES_DIR);
         engine->SetSceneBuilder([this](Engine&, const std::string& name) {

@@ -16,8 +16,14 @@ bool Component::isActiveAndEnabled() const
     return enabled_ && !removed_ && object_->activeInHierarchy();
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return engine().StartRoutine(*this, std::move(routine)); }
-void Component::StopRoutine(RoutineHandle handle) { engine().StopRoutine(handle); }
-void Component::StopAllRoutines() { engine().StopRoutinesOf(*this); }
+RoutineHandle Component::StartRoutine(Routine routine)
+{
+    if (removed_ || !object_->activeInHierarchy())
+        return {}; // an inactive owner cannot run routines
+    return engine().routines().Start(routines_, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle handle) { engine().routines().Stop(handle); }
+void Component::StopAllRoutines() { engine().routines().StopAll(routines_); }
 
 } // namespace tk

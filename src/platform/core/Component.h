@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/core/Ref.h"
-#include "platform/core/Routine.h"
+#include "platform/core/RoutineScheduler.h"
 
 namespace tk {
 
@@ -30,10 +30,15 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, on an object active in the hierarchy, and not yet removed.
     bool isActiveAndEnabled() const;
+    // Its removal has begun: lookups no longer find it, even from its own
+    // OnDestroy.
+    bool isRemoved() const { return removed_; }
 
     template<typename T>
     T* GetComponent() const;
 
+    // Runs the routine's first step now; on an inactive or removed component
+    // the routine is dropped and the handle is empty.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
@@ -57,8 +62,8 @@ public:
     virtual void OnDestroy() { }
 
 private:
-    friend class Engine;
-    friend class SceneObject;
+    friend class Engine; // keeps the lifecycle flags below
+
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
@@ -68,6 +73,7 @@ private:
     bool destroyPending_ = false;
     bool removed_ = false;
     size_t engineIndex_ = 0;
+    RoutineScheduler::OwnerList routines_;
 };
 
 } // namespace tk

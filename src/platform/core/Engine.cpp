@@ -26,7 +26,6 @@ Engine::Engine()
 {
     assert(!g_current && "only one Engine at a time");
     g_current = this;
-    Time::state_ = {};
 }
 
 Engine::~Engine()
@@ -37,9 +36,6 @@ Engine::~Engine()
         Transform& root = objects_.back()->transform().root();
         Remove(root.sceneObject());
     }
-    for (uint32_t i = 0; i < routines_.size(); ++i)
-        if (routines_[i].live)
-            EndRoutine(i);
     g_current = nullptr;
 }
 
@@ -61,8 +57,7 @@ SceneObject& Engine::CreateObject(std::string name, Transform* parent)
     objects_.push_back(std::move(object));
     ++liveObjects_;
     if (parent) {
-        ref.transform_.parent_ = parent;
-        parent->children_.push_back(&ref.transform_);
+        ref.transform_.AttachTo(*parent);
         ref.activeInHierarchy_ = parent->sceneObject().activeInHierarchy();
     }
     return ref;
@@ -84,8 +79,9 @@ void Engine::EndBatch()
             ActivateComponent(*component);
 }
 
-void Engine::AttachComponent(Component& component)
+void Engine::AttachComponent(SceneObject& object, Component& component)
 {
+    component.object_ = &object;
     component.engineIndex_ = components_.size();
     components_.push_back(&component);
     pendingStart_.push_back(&component);
@@ -250,7 +246,7 @@ void Engine::Remove(SceneObject& object)
         o->MarkRemoved();
     }
     componentsHaveHoles_ = true;
-    object.transform_.DetachFromParent();
+    object.transform_.LeaveParent();
     // Children first, so no transform outlives the one it points to.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         size_t index = (*it)->engineIndex_;
@@ -285,7 +281,6 @@ void Engine::RemoveComponent(Component& component)
 
 void Engine::ApplyDestructions()
 {
-    ++removalDepth_;
     while (!pendingObjectDestroy_.empty() || !pendingComponentDestroy_.empty()) {
         auto components = std::move(pendingComponentDestroy_);
         pendingComponentDestroy_.clear();
@@ -298,7 +293,6 @@ void Engine::ApplyDestructions()
             if (o)
                 Remove(*o);
     }
-    --removalDepth_;
 }
 
 void Engine::CompactComponents()
@@ -323,7 +317,7 @@ void Engine::LoadSceneNow(const std::string& name)
     assert(sceneBuilder_ && "no scene builder installed");
     std::vector<Ref<SceneObject>> roots;
     for (auto& object : objects_)
-        if (!object->transform_.parent_ && !object->persistent_)
+        if (!object->transform_.parent() && !object->persistent_)
             roots.push_back(object.get());
     for (auto& root : roots)
         if (root)
@@ -350,11 +344,7 @@ void Engine::RunFixedFrame()
 
 void Engine::RunFrame(float deltaSeconds, double realDeltaSeconds)
 {
-    auto& clock = Time::state_;
-    clock.frameCount++;
-    clock.realTime += realDeltaSeconds;
-    clock.deltaTime = paused_ ? 0.0f : std::clamp(deltaSeconds, 0.0f, Time::MAX_DELTA_TIME);
-    clock.time += clock.deltaTime;
+    clock_.BeginFrame(deltaSeconds, realDeltaSeconds, Time::MAX_DELTA_TIME, paused_);
 
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
@@ -369,7 +359,7 @@ void Engine::RunFrame(float deltaSeconds, double realDeltaSeconds)
     RunPhysicsSteps();
     auto physicsEnd = Clock::now();
     RunFrameSteps();
-    ResumeRoutines(false);
+    routines_.Resume(RoutineScheduler::Pass::Frame);
 
     ApplyDestructions();
     if (!pendingScene_.empty()) {
@@ -385,7 +375,7 @@ void Engine::RunFrame(float deltaSeconds, double realDeltaSeconds)
         system->Draw();
     auto drawEnd = Clock::now();
 
-    ResumeRoutines(true);
+    routines_.Resume(RoutineScheduler::Pass::EndOfFrame);
     ApplyDestructions();
     CompactComponents();
     auto end = Clock::now();
@@ -420,13 +410,8 @@ void Engine::RunPendingStarts()
 
 void Engine::RunPhysicsSteps()
 {
-    auto& clock = Time::state_;
-    const double step = clock.fixedDeltaTime;
-    // A small tolerance so that steps due at exactly this frame's time run
-    // despite the rounding of accumulated frame times.
-    while (clock.fixedTime + step <= clock.time + 1e-7) {
-        clock.fixedTime += step;
-        clock.inFixedStep = true;
+    const double step = Time::fixedDeltaTime();
+    while (clock_.BeginFixedStep(step)) {
         for (size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i];
             if (c && c->started_ && c->isActiveAndEnabled())
@@ -434,7 +419,7 @@ void Engine::RunPhysicsSteps()
         }
         for (EngineSystem* system : systems_)
             system->Simulate(static_cast<float>(step));
-        clock.inFixedStep = false;
+        clock_.EndFixedStep();
     }
 }
 
@@ -449,116 +434,7 @@ void Engine::RunFrameSteps()
 
 // ---------------------------------------------------------------- routines
 
-RoutineHandle Engine::StartRoutine(Component& owner, Routine routine)
-{
-    if (owner.removed_ || !owner.sceneObject().activeInHierarchy())
-        return {}; // an inactive owner cannot run routines; the routine is dropped
-    uint32_t slot;
-    if (!freeRoutineSlots_.empty()) {
-        slot = freeRoutineSlots_.back();
-        freeRoutineSlots_.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(routines_.size());
-        routines_.push_back({});
-    }
-    RoutineSlot& s = routines_[slot];
-    s.handle = routine.Release();
-    s.owner = &owner;
-    s.live = true;
-    s.running = false;
-    s.stopRequested = false;
-    ++liveRoutines_;
-    RoutineHandle handle { slot, s.generation };
-    Resume(slot);
-    return handle;
-}
-
-void Engine::Resume(uint32_t slot)
-{
-    routines_[slot].running = true;
-    Routine::Handle handle = routines_[slot].handle;
-    handle.resume();
-    // The vector may have grown while the routine ran; index again.
-    routines_[slot].running = false;
-    if (routines_[slot].stopRequested || handle.done())
-        EndRoutine(slot);
-}
-
-void Engine::EndRoutine(uint32_t slot)
-{
-    RoutineSlot& s = routines_[slot];
-    if (!s.live)
-        return;
-    if (s.running) {
-        s.stopRequested = true; // ends when it next suspends
-        return;
-    }
-    Routine::Handle handle = s.handle;
-    s.live = false;
-    s.owner = nullptr;
-    s.handle = {};
-    if (++s.generation == 0)
-        s.generation = 1;
-    freeRoutineSlots_.push_back(slot);
-    --liveRoutines_;
-    handle.destroy();
-}
-
-void Engine::StopRoutine(RoutineHandle handle)
-{
-    if (!handle || handle.slot >= routines_.size())
-        return;
-    RoutineSlot& s = routines_[handle.slot];
-    if (s.live && s.generation == handle.generation)
-        EndRoutine(handle.slot);
-}
-
-void Engine::StopRoutinesOf(const Component& owner)
-{
-    for (uint32_t i = 0; i < routines_.size(); ++i)
-        if (routines_[i].live && routines_[i].owner == &owner)
-            EndRoutine(i);
-}
-
-size_t Engine::liveRoutineCount() const { return liveRoutines_; }
-
-void Engine::ResumeRoutines(bool endOfFrame)
-{
-    const auto& clock = Time::state_;
-    const uint64_t passSerial = detail::CurrentWaitSerial();
-    resumeScratch_.clear();
-    for (uint32_t i = 0; i < routines_.size(); ++i) {
-        const RoutineSlot& s = routines_[i];
-        if (!s.live || s.running)
-            continue;
-        const auto& p = s.handle.promise();
-        bool due = false;
-        if (endOfFrame) {
-            due = p.wait == RoutineWait::EndOfFrame;
-        } else if (p.issuedFrame < clock.frameCount) {
-            switch (p.wait) {
-            case RoutineWait::NextFrame: due = true; break;
-            case RoutineWait::Seconds: due = clock.time + 1e-7 >= p.wakeAt; break;
-            case RoutineWait::RealSeconds: due = clock.realTime >= p.wakeAt; break;
-            default: break;
-            }
-        }
-        if (due && p.issuedSerial < passSerial)
-            resumeScratch_.push_back({ i, s.generation });
-    }
-    // Resume in the order the waits began, so earlier waiters go first.
-    std::sort(resumeScratch_.begin(), resumeScratch_.end(), [&](RoutineHandle a, RoutineHandle b) {
-        return routines_[a.slot].handle.promise().issuedSerial < routines_[b.slot].handle.promise().issuedSerial;
-    });
-    for (size_t k = 0; k < resumeScratch_.size(); ++k) {
-        RoutineHandle h = resumeScratch_[k];
-        // An earlier routine of this pass may have stopped this one (and its
-        // slot may hold a newer routine now).
-        const RoutineSlot& s = routines_[h.slot];
-        if (s.live && s.generation == h.generation && !s.running)
-            Resume(h.slot);
-    }
-}
+void Engine::StopRoutinesOf(Component& component) { routines_.StopAll(component.routines_); }
 
 // ---------------------------------------------------------------- shorthands
 

@@ -26,8 +26,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/core/FrameClock.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Routine.h"
+#include "platform/core/RoutineScheduler.h"
 #include "platform/core/SceneObject.h"
 
 namespace tk {
@@ -108,26 +109,18 @@ public:
     const std::string& activeSceneName() const { return activeScene_; }
 
     // --- routines ---
-    RoutineHandle StartRoutine(Component& owner, Routine routine);
-    void StopRoutine(RoutineHandle handle);
-    void StopRoutinesOf(const Component& owner);
-    size_t liveRoutineCount() const;
+    // Components start and stop theirs through their own StartRoutine and
+    // StopRoutine; the engine ends them when their owner goes inactive.
+    RoutineScheduler& routines() { return routines_; }
+    size_t liveRoutineCount() const { return routines_.liveCount(); }
 
 private:
+    // The entry points of objects and components into the lifecycle: the
+    // engine keeps their flags and runs their hooks.
     friend class SceneObject;
     friend class Component;
 
-    struct RoutineSlot {
-        Routine::Handle handle;
-        Component* owner = nullptr;
-        uint32_t generation = 1;
-        bool live = false;
-        bool running = false;
-        bool stopRequested = false;
-    };
-
-    void Register(SceneObject& object);
-    void AttachComponent(Component& component);
+    void AttachComponent(SceneObject& object, Component& component);
     void ActivateComponent(Component& component);
     void SetComponentEnabled(Component& component, bool enabled);
     void SetObjectActive(SceneObject& object, bool active);
@@ -137,13 +130,11 @@ private:
     void RunPendingStarts();
     void RunPhysicsSteps();
     void RunFrameSteps();
-    void ResumeRoutines(bool endOfFrame);
-    void Resume(uint32_t slot);
     void ApplyDestructions();
     void Remove(SceneObject& object);
     void RemoveComponent(Component& component);
     void CompactComponents();
-    void EndRoutine(uint32_t slot);
+    void StopRoutinesOf(Component& component);
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     size_t liveObjects_ = 0;
@@ -156,10 +147,8 @@ private:
     std::vector<std::vector<Component*>> batches_;
     std::vector<EngineSystem*> systems_;
 
-    std::vector<RoutineSlot> routines_;
-    std::vector<uint32_t> freeRoutineSlots_;
-    std::vector<RoutineHandle> resumeScratch_;
-    size_t liveRoutines_ = 0;
+    FrameClock clock_;
+    RoutineScheduler routines_;
 
     SceneBuilder sceneBuilder_;
     std::string pendingScene_;
@@ -167,7 +156,6 @@ private:
     FramePhases lastFrame_;
     bool paused_ = false;
     bool quitRequested_ = false;
-    int removalDepth_ = 0;
 };
 
 // Shorthands on the current engine, as the game code reads best.

@@ -19,11 +19,12 @@ void SceneObject::SetActive(bool active)
     if (activeSelf_ == active)
         return;
     activeSelf_ = active;
-    RefreshActiveInHierarchy(transform_.parent() ? transform_.parent()->sceneObject().activeInHierarchy() : true);
+    RefreshActiveInHierarchy();
 }
 
-void SceneObject::RefreshActiveInHierarchy(bool parentActive)
+void SceneObject::RefreshActiveInHierarchy()
 {
+    bool parentActive = transform_.parent() ? transform_.parent()->sceneObject().activeInHierarchy() : true;
     engine_->SetObjectActive(*this, parentActive && activeSelf_);
 }
 
@@ -38,12 +39,11 @@ bool SceneObject::isPersistent() const
 Component& SceneObject::Attach(std::unique_ptr<Component> component)
 {
     Component& ref = *component;
-    ref.object_ = this;
     components_.push_back(std::move(component));
-    engine_->AttachComponent(ref);
+    engine_->AttachComponent(*this, ref);
     return ref;
 }
 
-bool SceneObject::IsLive(const Component& c) { return !c.removed_; }
+bool SceneObject::IsLive(const Component& c) { return !c.isRemoved(); }
 
 } // namespace tk

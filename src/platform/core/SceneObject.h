@@ -108,12 +108,14 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // Recomputes activeInHierarchy from the parent and runs the hooks a change
+    // brings; a new parent calls it.
+    void RefreshActiveInHierarchy();
+
 private:
-    friend class Engine;
-    friend class Transform;
+    friend class Engine; // keeps the lifecycle flags below
     Component& Attach(std::unique_ptr<Component> component);
     static bool IsLive(const Component& c);
-    void RefreshActiveInHierarchy(bool parentActive);
 
     Engine* engine_;
     std::string name_;

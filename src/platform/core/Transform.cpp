@@ -139,7 +139,14 @@ bool Transform::IsChildOf(const Transform& ancestor) const
     return false;
 }
 
-void Transform::DetachFromParent()
+void Transform::AttachTo(Transform& parent)
+{
+    assert(!parent_ && "AttachTo is for a transform without a parent");
+    parent_ = &parent;
+    parent.children_.push_back(this);
+}
+
+void Transform::LeaveParent()
 {
     if (!parent_)
         return;
@@ -157,7 +164,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     Quat worldRotation = rotation();
     Vec3 worldScale = lossyScale();
 
-    DetachFromParent();
+    LeaveParent();
     parent_ = parent;
     if (parent_)
         parent_->children_.push_back(this);
@@ -171,7 +178,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
             safeDivide(worldScale.z, parentScale.z) };
     }
     MarkChanged();
-    owner_->RefreshActiveInHierarchy(parent_ ? parent_->sceneObject().activeInHierarchy() : true);
+    owner_->RefreshActiveInHierarchy();
 }
 
 size_t Transform::GetSiblingIndex() const

@@ -72,6 +72,12 @@ public:
     // Reparents; with `worldPositionStays` the world position, rotation and
     // scale are kept (as far as the new parent's scale allows).
     void SetParent(Transform* parent, bool worldPositionStays = true);
+    // Places a transform that has no parent last among `parent`'s children,
+    // keeping its local values: for a new object made under a parent.
+    void AttachTo(Transform& parent);
+    // Leaves the parent's children keeping the local values, and does nothing
+    // else: for an object being removed, whose activity no longer matters.
+    void LeaveParent();
     size_t childCount() const { return children_.size(); }
     Transform& GetChild(size_t index) const { return *children_[index]; }
     const std::vector<Transform*>& children() const { return children_; }
@@ -98,8 +104,6 @@ public:
     static void TakeChanged(std::vector<Transform*>& out);
 
 private:
-    friend class Engine;
-    void DetachFromParent();
     void ListWatched();
     static inline size_t watchCount_ = 0;
 

@@ -1,7 +1,0 @@
-#include "platform/core/Time.h"
-
-namespace tk {
-
-Time::State Time::state_ {};
-
-} // namespace tk
