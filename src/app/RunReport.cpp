@@ -7,17 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/SoundManager.h"
-#include "flow/GameManager.h"
+#include "flow/RunSummary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
-#include "scoring/CoinManager.h"
-#include "scoring/ScoreManager.h"
-#include "track/PlaneScript.h"
 
 namespace tk::app {
 
 using nlohmann::json;
-using game::GameState;
+using game::RunSummary;
 
 namespace {
 
@@ -58,29 +55,21 @@ json ToJson(const Percentiles& p) { return { { "p50", p.p50 }, { "p99", p.p99 },
 
 RunReport::RunReport(uint64_t seed)
     : seed_(seed)
-    , holdersAtStart_(game::PlaneScript::HoldersLaid())
-    , holdersSeen_(holdersAtStart_)
 {
-    stateToken_ = game::GameManager::GameStateChanged.Subscribe(
-        [this](GameState state, GameState old) { OnGameStateChanged(state, old); });
+    startedToken_ = RunSummary::RunStarted.Subscribe([this] { ++runsStarted_; });
+    endedToken_ = RunSummary::RunEnded.Subscribe([this](const game::RunResult& run) {
+        ++runsEnded_;
+        scores_.push_back(run.score);
+        coinsCollected_ += run.coins;
+    });
+    holderToken_ = RunSummary::HolderLaid.Subscribe([this] { ++holdersLaid_; });
 }
 
-RunReport::~RunReport() { game::GameManager::GameStateChanged.Unsubscribe(stateToken_); }
-
-void RunReport::OnGameStateChanged(GameState state, GameState)
+RunReport::~RunReport()
 {
-    auto& coins = game::CoinManager::Instance;
-    if (state == GameState::Playing) {
-        ++runsStarted_;
-        coinsAtRunStart_ = coins ? coins->CoinPerGame() : 0;
-    } else if (state == GameState::GameOver) {
-        ++runsEnded_;
-        scores_.push_back(game::ScoreManager::Instance ? game::ScoreManager::Instance->Score() : 0);
-        // GameOver runs just after the upload was sent, before any reply,
-        // so CoinPerGame still holds this run's coins.
-        if (coins)
-            coinsCollected_ += coins->CoinPerGame() - coinsAtRunStart_;
-    }
+    RunSummary::RunStarted.Unsubscribe(startedToken_);
+    RunSummary::RunEnded.Unsubscribe(endedToken_);
+    RunSummary::HolderLaid.Unsubscribe(holderToken_);
 }
 
 void RunReport::SampleFrame(const Engine& engine)
@@ -91,13 +80,12 @@ void RunReport::SampleFrame(const Engine& engine)
     physicsMs_.push_back(phases.physicsMs);
     logicMs_.push_back(phases.logicMs);
     renderMs_.push_back(phases.renderMs);
-    int64_t laid = game::PlaneScript::HoldersLaid();
-    if (laid != holdersSeen_) {
+    if (holdersLaid_ != holdersSeen_) {
         // The first frame lays the first holder while it also builds the
         // scene and warms up the drawing; it says nothing about play.
         if (frames_ > 1)
             spawnFrameMsMax_ = std::max(spawnFrameMsMax_, phases.totalMs);
-        holdersSeen_ = laid;
+        holdersSeen_ = holdersLaid_;
     }
     liveObjectsEnd_ = engine.liveObjectCount();
     liveObjectsMax_ = std::max(liveObjectsMax_, liveObjectsEnd_);
@@ -121,7 +109,7 @@ std::string RunReport::ToJson() const
         { "runs_ended", runsEnded_ },
         { "scores", scores_ },
         { "coins_collected", coinsCollected_ },
-        { "holders_spawned", holdersSeen_ - holdersAtStart_ },
+        { "holders_spawned", holdersSeen_ },
         { "live_objects_max", liveObjectsMax_ },
         { "live_objects_end", liveObjectsEnd_ },
         { "frame_ms",
@@ -151,7 +139,7 @@ void RunReport::PrintSummary() const
     auto total = Summarise(totalMs_), physics = Summarise(physicsMs_), logic = Summarise(logicMs_),
          render = Summarise(renderMs_);
     std::printf("benchmark: %lld frames, %d runs, %lld holders laid, live objects max %zu end %zu\n",
-        static_cast<long long>(frames_), runsStarted_, static_cast<long long>(holdersSeen_ - holdersAtStart_),
+        static_cast<long long>(frames_), runsStarted_, static_cast<long long>(holdersSeen_),
         liveObjectsMax_, liveObjectsEnd_);
     std::printf("  frame ms   p50 %.3f  p99 %.3f  max %.3f\n", total.p50, total.p99, total.max);
     std::printf("  physics ms p50 %.3f  p99 %.3f  max %.3f\n", physics.p50, physics.p99, physics.max);

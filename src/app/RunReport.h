@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "flow/GameState.h"
 #include "platform/core/Event.h"
 
 namespace tk {
@@ -34,7 +33,6 @@ public:
     const std::vector<int>& scores() const { return scores_; }
 
 private:
-    void OnGameStateChanged(game::GameState state, game::GameState old);
 
     uint64_t seed_;
     int64_t frames_ = 0;
@@ -42,9 +40,8 @@ private:
     int runsEnded_ = 0;
     std::vector<int> scores_;
     int64_t coinsCollected_ = 0;
-    int coinsAtRunStart_ = 0;
-    int64_t holdersAtStart_ = 0;
-    int64_t holdersSeen_ = 0;
+    int64_t holdersLaid_ = 0;
+    int64_t holdersSeen_ = 0; // as of the last sampled frame
     size_t liveObjectsMax_ = 0;
     size_t liveObjectsEnd_ = 0;
     std::vector<double> totalMs_, physicsMs_, logicMs_, renderMs_;
@@ -53,7 +50,9 @@ private:
     double rssEndMb_ = 0;
     int64_t spectrumSamples_ = 0;
     double maxVolMax_ = 0;
-    EventToken stateToken_;
+    EventToken startedToken_;
+    EventToken endedToken_;
+    EventToken holderToken_;
 };
 
 } // namespace tk::app

@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "flow/CameraController.h"
 #include "flow/PlayerController.h"
+#include "flow/RunSummary.h"
 #include "menus/CharacterManager.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -102,6 +103,23 @@ void GameManager::SetGameState(GameState state)
     gameState_ = state;
     if (GameStateChanged.HasHandlers())
         GameStateChanged.Raise(state, old);
+    TellRunSummary(state);
+}
+
+void GameManager::TellRunSummary(GameState state)
+{
+    // The wallet's run count holds what the backend has not confirmed yet,
+    // which may include an earlier run's coins; the run's own are the rise.
+    int coins = CoinManager::Instance ? CoinManager::Instance->CoinPerGame() : 0;
+    if (state == GameState::Playing) {
+        coinsAtRunStart_ = coins;
+        RunSummary::RunStarted.Raise();
+    } else if (state == GameState::GameOver) {
+        // GameOver comes just after the upload was sent, before any reply,
+        // so the wallet still holds this run's coins.
+        int score = ScoreManager::Instance ? ScoreManager::Instance->Score() : 0;
+        RunSummary::RunEnded.Raise({ score, coins - coinsAtRunStart_ });
+    }
 }
 
 void GameManager::PrepareGame()

@@ -92,8 +92,10 @@ private:
     void OnGameStateChanged(GameState newState, GameState oldState);
     Routine CRRestartGame(float delay);
     Routine WaitToGetPlayerController(Ref<SceneObject> player);
+    void TellRunSummary(GameState state);
 
     GameState gameState_ = GameState::Prepare;
+    int coinsAtRunStart_ = 0;
     EventToken playerDiedToken_;
     EventToken stateChangedToken_;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "flow/GameManager.h"
+#include "flow/RunSummary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
@@ -43,7 +44,7 @@ void PlaneScript::SpawnNextPlane()
     SceneObject& next = Instantiate(*templates[i], transform().position() + planeHolderSize, Quat(1, 0, 0, 0));
     next.transform().SetParent(&PlaneManager::Instance->transform(), true);
     spawned = true;
-    ++holdersLaid_;
+    RunSummary::HolderLaid.Raise();
 }
 
 void PlaneScript::SpawnCoin()

@@ -3,8 +3,6 @@
 // the next holder ahead; when the sweeper behind the camera enters it, it
 // removes itself. A new holder scatters coins over its two lanes.
 
-#include <cstdint>
-
 #include "flow/GameState.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -25,8 +23,6 @@ public:
 
     // Lays the next holder once.
     void SpawnNextPlane();
-    // Holders laid since the program started (for the run report).
-    static int64_t HoldersLaid() { return holdersLaid_; }
     void SpawnCoin();
     void OnGameStateChanged(GameState gameState, GameState oldGameState);
 
@@ -35,7 +31,6 @@ public:
     void OnTriggerEnter(Collider& other) override;
 
 private:
-    static inline int64_t holdersLaid_ = 0;
     EventToken stateChangedToken_;
 };
 

@@ -15,9 +15,7 @@ protected:
         RunFixture::SetUp();
         LoadRun();
         SceneObject& host = engine->CreateObject("dev");
-        engine->BeginBatch();
         host.AddComponent<app::DevRunBinding>();
-        engine->EndBatch();
         Frames(2);
     }
     void Tap()

@@ -4,6 +4,7 @@
 
 #include "app/RunReport.h"
 #include "flow/GameManager.h"
+#include "scoring/CoinManager.h"
 #include "support/RunFixture.h"
 
 namespace tk::test {
@@ -27,8 +28,12 @@ TEST_F(RunReportTest, CountsRunsScoresAndHoldersUnderItsStableNames)
             report.SampleFrame(*engine);
         }
     };
+    auto& wallet = *game::CoinManager::Instance;
+    wallet.AddCoins(5); // not yet on the backend from before: not this run's
     Game().StartGame();
     sample(260); // into the first holder, which lays the second
+    wallet.AddCoins(2);
+    int runCoins = wallet.CoinPerGame() - 5; // with any the runner picked up
     Game().GameOver();
     sample(40);
     auto json = nlohmann::json::parse(report.ToJson());
@@ -43,6 +48,8 @@ TEST_F(RunReportTest, CountsRunsScoresAndHoldersUnderItsStableNames)
     EXPECT_EQ(json["runs_ended"], 1);
     EXPECT_EQ(json["scores"], nlohmann::json::array({ 1 }));
     EXPECT_EQ(json["holders_spawned"], 1);
+    EXPECT_GE(runCoins, 2);
+    EXPECT_EQ(json["coins_collected"], runCoins);
     for (const char* phase : { "total", "physics", "logic", "render" })
         for (const char* stat : { "p50", "p99", "max" })
             EXPECT_TRUE(json["frame_ms"][phase].contains(stat)) << phase << " " << stat;

@@ -1,4 +1,5 @@
 #include "audio/SoundManager.h"
+#include "flow/GameStatics.h"
 
 #include "platform/audio/AudioListener.h"
 #include "support/AudioFixture.h"
@@ -12,29 +13,27 @@ class SoundManagerTest : public AudioFixture {
 protected:
     void TearDown() override
     {
-        SoundManager::Instance = nullptr;
-        SoundManager::MusicStatusChanged.Clear();
-        SoundManager::SoundStatusChanged.Clear();
         AudioFixture::TearDown();
+        game::GameStatics::Reset();
     }
 
     // A manager with its three sources, as a scene would build it; starts
     // (and so starts the music, if on) in the next frame.
     SoundManager& MakeManager(bool withSpecialSource = true)
     {
-        engine->BeginBatch();
-        bgm = &Source("bgm");
-        sfx = &Source("sfx");
-        special = withSpecialSource ? &Source("special") : nullptr;
-        SoundManager& manager = engine->CreateObject("sound").AddComponent<SoundManager>();
-        manager.background.clip = &music;
-        manager.coin.clip = &effect;
-        manager.jump.clip = &effect;
-        manager.bgmSource = bgm;
-        manager.sfxSource = sfx;
-        manager.specialSfxSource = special;
-        engine->EndBatch();
-        return manager;
+        return InBatch(*engine, [&]() -> SoundManager& {
+            bgm = &Source("bgm");
+            sfx = &Source("sfx");
+            special = withSpecialSource ? &Source("special") : nullptr;
+            SoundManager& manager = engine->CreateObject("sound").AddComponent<SoundManager>();
+            manager.background.clip = &music;
+            manager.coin.clip = &effect;
+            manager.jump.clip = &effect;
+            manager.bgmSource = bgm;
+            manager.sfxSource = sfx;
+            manager.specialSfxSource = special;
+            return manager;
+        });
     }
 
     // A manager past its first frame, with the music switched off so that
@@ -129,7 +128,7 @@ TEST_F(SoundManagerTest, SpecialEffectsUseTheSpecialSourceOrFallBackToEffects)
             EXPECT_EQ(special->oneShots().size(), c.onSpecial ? 1u : 0u);
         }
         DestroyImmediate(manager.sceneObject());
-        SoundManager::Instance = nullptr;
+        game::GameStatics::Reset();
     }
 }
 
@@ -270,7 +269,7 @@ TEST_F(SoundManagerTest, SamplerSamplesAtItsRateButAtMostOncePerFrame)
         Frames(c.fps);
         EXPECT_EQ(manager.spectrumSampleCount() - before, c.expectedPerSecond);
         DestroyImmediate(manager.sceneObject());
-        SoundManager::Instance = nullptr;
+        game::GameStatics::Reset();
     }
 }
 

@@ -2,6 +2,7 @@
 // build synthesises.
 
 #include "audio/SoundManager.h"
+#include "flow/GameStatics.h"
 
 #include "support/AudioFixture.h"
 
@@ -13,8 +14,8 @@ class SoundScene : public AudioFixture {
 protected:
     void TearDown() override
     {
-        SoundManager::Instance = nullptr;
         AudioFixture::TearDown();
+        game::GameStatics::Reset();
     }
 };
 

@@ -120,9 +120,7 @@ TEST_F(RunnerControl, ABlockedRunnerDiesAfterTheStuckCountdown)
     // A wall across both lanes just ahead.
     SceneObject& wall = engine->CreateObject("wall");
     wall.transform().SetPosition({ 0, 10, runner.transform().position().z + 40 });
-    engine->BeginBatch();
-    wall.AddComponent<BoxCollider>().size = { 80, 40, 4 };
-    engine->EndBatch();
+    AddInBatch<BoxCollider>(wall, [](BoxCollider& c) { c.size = { 80, 40, 4 }; });
     int slowFrame = -1;
     for (int i = 1; i <= 120 && Game().GetGameState() == GameState::Playing; ++i) {
         engine->RunFixedFrame();

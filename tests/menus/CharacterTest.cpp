@@ -32,14 +32,12 @@ protected:
     Character& Make(int position, const std::string& name, bool isFree = false, int price = 100)
     {
         SceneObject& o = engine->CreateObject(name);
-        engine->BeginBatch();
-        auto& c = o.AddComponent<Character>();
-        c.characterSequenceNumber = position;
-        c.characterName = name;
-        c.isFree = isFree;
-        c.price = price;
-        engine->EndBatch();
-        return c;
+        return AddInBatch<Character>(o, [&](Character& c) {
+            c.characterSequenceNumber = position;
+            c.characterName = name;
+            c.isFree = isFree;
+            c.price = price;
+        });
     }
     void Inventory(std::vector<std::string> ids)
     {
@@ -95,9 +93,7 @@ TEST_F(Catalogue, ASecondCatalogueRemovesItselfAtOnce)
     CharacterManager* first = CharacterManager::Instance.get();
     SceneObject& copy = engine->CreateObject("copy");
     Ref<SceneObject> copyRef = &copy;
-    engine->BeginBatch();
     copy.AddComponent<CharacterManager>();
-    engine->EndBatch();
     EXPECT_FALSE(copyRef);
     EXPECT_EQ(CharacterManager::Instance.get(), first);
     EXPECT_EQ(first->characters.size(), 1u);

@@ -12,6 +12,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/scene/TemplateLibrary.h"
+#include "support/Batch.h"
 #include "support/LifecycleProbe.h"
 
 namespace tk::test {
@@ -50,11 +51,7 @@ protected:
     LifecycleProbe& Probe(const std::string& label, Transform* parent = nullptr)
     {
         SceneObject& object = engine->CreateObject(label, parent);
-        engine->BeginBatch();
-        auto& probe = object.AddComponent<LifecycleProbe>();
-        probe.label = label;
-        engine->EndBatch();
-        return probe;
+        return AddInBatch<LifecycleProbe>(object, [&](LifecycleProbe& probe) { probe.label = label; });
     }
 
     const Template& LoadTemplate(const std::string& name)

@@ -15,7 +15,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 #include "support/ScriptedTransport.h"
 
 namespace tk::test {
@@ -32,13 +32,11 @@ public:
     }
 };
 
-class RunFixture : public EngineFixture {
+class RunFixture : public GameFixture {
 protected:
     void SetUp() override
     {
-        EngineFixture::SetUp();
-        game::GameManager::isRestart = false;
-        game::GameManager::GameCount = 0;
+        GameFixture::SetUp();
         physics = std::make_unique<PhysicsWorld>();
         input = std::make_unique<InputSystem>();
         scripted = std::make_unique<ScriptedInput>(*input);
@@ -53,7 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
         audio.reset();
         physics.reset();
         scripted.reset();
@@ -66,9 +64,7 @@ protected:
     void FrameWith(std::function<void()> action)
     {
         SceneObject& host = engine->CreateObject("frame step");
-        engine->BeginBatch();
-        host.AddComponent<OnNextFrame>().action = std::move(action);
-        engine->EndBatch();
+        AddInBatch<OnNextFrame>(host, [&](OnNextFrame& step) { step.action = std::move(action); });
         Frames(1); // its first frame step comes in the frame after it is made
         Frames(1);
         DestroyImmediate(host);
@@ -92,10 +88,7 @@ protected:
     {
         SceneObject& other = engine->CreateObject(tag);
         other.SetTag(tag);
-        engine->BeginBatch();
-        auto& collider = other.AddComponent<BoxCollider>();
-        engine->EndBatch();
-        return collider;
+        return other.AddComponent<BoxCollider>();
     }
     // Frames until `done` holds, at most `limit`; returns the frames taken
     // or -1.

@@ -30,11 +30,7 @@ protected:
     template<typename T>
     T& Add(SceneObject& object, auto&& setUp)
     {
-        engine->BeginBatch();
-        T& component = object.AddComponent<T>();
-        setUp(component);
-        engine->EndBatch();
-        return component;
+        return AddInBatch<T>(object, setUp);
     }
 };
 
@@ -166,14 +162,17 @@ TEST_F(MovingObstacles, BrokenPlaneFallsOnlyForTheRunner)
 {
     SceneObject& piece = engine->CreateObject("piece");
     piece.transform().SetPosition({ 100, 0, 4000 });
-    engine->BeginBatch();
-    auto& body = piece.AddComponent<Rigidbody>();
-    body.SetKinematic(true);
-    body.SetUseGravity(false);
-    piece.AddComponent<BoxCollider>().size = { 16, 10, 40 };
-    auto& broken = piece.AddComponent<BrokenPlane>();
-    broken.brokenPlaneRigidbody = &body;
-    engine->EndBatch();
+    Rigidbody* bodyMade = nullptr;
+    auto& broken = InBatch(*engine, [&]() -> BrokenPlane& {
+        bodyMade = &piece.AddComponent<Rigidbody>();
+        bodyMade->SetKinematic(true);
+        bodyMade->SetUseGravity(false);
+        piece.AddComponent<BoxCollider>().size = { 16, 10, 40 };
+        auto& plane = piece.AddComponent<BrokenPlane>();
+        plane.brokenPlaneRigidbody = bodyMade;
+        return plane;
+    });
+    Rigidbody& body = *bodyMade;
     Frames(1);
     broken.OnTriggerEnter(Toucher("Untagged"));
     Frames(20);

@@ -51,11 +51,10 @@ protected:
     {
         SceneObject& o = engine->CreateObject("segment");
         o.transform().SetPosition({ 30, 0, cameraZ + ahead });
-        engine->BeginBatch();
-        auto& wall = o.AddComponent<MovingWall>();
-        wall.indexY = 49; // band 0 with weight 0
-        wall.targetScale = Vec3(1); // at rest
-        engine->EndBatch();
+        auto& wall = AddInBatch<MovingWall>(o, [](MovingWall& w) {
+            w.indexY = 49; // band 0 with weight 0
+            w.targetScale = Vec3(1); // at rest
+        });
         Frames(1);
         return wall;
     }

@@ -15,9 +15,7 @@ protected:
         EngineFixture::SetUp();
         SceneObject& camera = engine->CreateObject("camera");
         camera.SetTag("MainCamera");
-        engine->BeginBatch();
         camera.AddComponent<Camera>();
-        engine->EndBatch();
         this->camera = &camera.transform();
         SceneObject& host = engine->CreateObject("trees");
         for (int i = 0; i < 3; ++i) {
@@ -25,11 +23,10 @@ protected:
             block.transform().SetPosition({ 5.0f * static_cast<float>(i), 1, 100.0f * static_cast<float>(i) });
             blocks.push_back(&block.transform());
         }
-        engine->BeginBatch();
-        manager = &host.AddComponent<TreeManager>();
-        for (Transform* b : blocks)
-            manager->Trees.emplace_back(b);
-        engine->EndBatch();
+        manager = &AddInBatch<TreeManager>(host, [&](TreeManager& m) {
+            for (Transform* b : blocks)
+                m.Trees.emplace_back(b);
+        });
     }
     float Z(int i) const { return blocks[i]->position().z; }
 

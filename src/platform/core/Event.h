@@ -27,7 +27,7 @@ public:
     using Handler = std::function<void(Args...)>;
 
     Event() = default;
-    explicit Event(WithEmptyHandler) { Subscribe([](Args...) { }); }
+    explicit Event(WithEmptyHandler) : withEmptyHandler_(true) { Subscribe([](Args...) { }); }
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
@@ -67,6 +67,13 @@ public:
     }
 
     void Clear() { handlers_.reset(); }
+    // Back to the handlers it was made with (none, or the one empty handler).
+    void Reset()
+    {
+        Clear();
+        if (withEmptyHandler_)
+            Subscribe([](Args...) { });
+    }
 
 private:
     struct Entry {
@@ -76,6 +83,7 @@ private:
     using List = std::vector<Entry>;
     std::shared_ptr<const List> handlers_;
     uint64_t lastId_ = 0;
+    bool withEmptyHandler_ = false;
 };
 
 } // namespace tk

@@ -40,4 +40,20 @@ TEST(Event, HasHandlersAndTheEmptyHandlerForm)
     seeded.Raise(3); // the empty handler is harmless
 }
 
+TEST(Event, ResetGoesBackToTheHandlersItWasMadeWith)
+{
+    int calls = 0;
+    Event<> plain;
+    Event<> seeded { WithEmptyHandler {} };
+    for (Event<>* event : { &plain, &seeded }) {
+        event->Subscribe([&] { ++calls; });
+        event->Subscribe([&] { ++calls; });
+        event->Reset();
+        event->Raise();
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(plain.HandlerCount(), 0u);
+    EXPECT_EQ(seeded.HandlerCount(), 1u);
+}
+
 } // namespace tk

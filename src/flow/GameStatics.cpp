@@ -1,0 +1,57 @@
+#include "flow/GameStatics.h"
+
+#include "audio/SoundManager.h"
+#include "flow/BottomTrigger.h"
+#include "flow/GameManager.h"
+#include "flow/PlayerController.h"
+#include "flow/RigidPlayerController.h"
+#include "flow/RunSummary.h"
+#include "menus/CharacterManager.h"
+#include "online/PlayfabManager.h"
+#include "online/ToastManager.h"
+#include "scoring/CoinManager.h"
+#include "scoring/ScoreManager.h"
+#include "track/LevelSpawner.h"
+#include "track/PlaneManager.h"
+#include "track/WallManager.h"
+
+namespace tk::game {
+
+void GameStatics::Reset()
+{
+    GameManager::Instance = nullptr;
+    GameManager::PlayerHasBeenSpawned.Reset();
+    GameManager::GameStateChanged.Reset();
+    GameManager::isRestart = false;
+    GameManager::GameCount = 0;
+    PlayerController::PlayerDied.Reset();
+    RigidPlayerController::PlayerHaveJump.Reset();
+    BottomTrigger::PlayerGotStuck.Reset();
+    RunSummary::RunStarted.Reset();
+    RunSummary::RunEnded.Reset();
+    RunSummary::HolderLaid.Reset();
+
+    CharacterManager::Instance = nullptr;
+
+    SoundManager::Instance = nullptr;
+    SoundManager::MusicStatusChanged.Reset();
+    SoundManager::SoundStatusChanged.Reset();
+
+    PlayfabManager::Instance = nullptr;
+    PlayfabManager::InventoryUpdated.Reset();
+    PlayfabManager::MyBestUpdated.Reset();
+    PlayfabManager::WorldBestUpdated.Reset();
+    ToastManager::Instance = nullptr;
+
+    ScoreManager::Instance = nullptr;
+    ScoreManager::ScoreUpdated.Reset();
+    ScoreManager::HighscoreUpdated.Reset();
+    CoinManager::Instance = nullptr;
+    CoinManager::CoinsUpdated.Reset();
+
+    PlaneManager::Instance = nullptr;
+    WallManager::Instance = nullptr;
+    LevelSpawner::Instance = nullptr;
+}
+
+} // namespace tk::game
