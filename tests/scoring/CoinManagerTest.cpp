@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "online/PlayfabManager.h"
+#include "online/ToastManager.h"
 #include "scoring/CoinManager.h"
 #include "support/RunFixture.h"
 
@@ -14,7 +15,12 @@ protected:
     void SetUp() override
     {
         RunFixture::SetUp();
-        LoadRun();
+        // The wallet, the backend's manager it uploads through and the toasts
+        // that report failures: no run scene needed.
+        SceneObject& managers = engine->CreateObject("managers");
+        managers.AddComponent<game::ToastManager>();
+        managers.AddComponent<game::PlayfabManager>();
+        managers.AddComponent<CoinManager>();
         Frames(1);
         token = CoinManager::CoinsUpdated.Subscribe([this](int shown) { this->shown.push_back(shown); });
         Coins().SetCoins(100);
