@@ -46,41 +46,42 @@ protected:
     EventToken scoreToken, bestToken;
 };
 
-TEST_F(Scoring, PointsAgainstThePersonalBest)
+// Each row on a fresh run scene, so no row inherits another's personal best.
+struct PointsCase {
+    int myBest;
+    std::vector<int> points;
+    int highscoreEvents;
+    bool hasNewHighScore;
+};
+
+void PrintTo(const PointsCase& c, std::ostream* os) { *os << "best " << c.myBest << ", " << c.points.size() << " points"; }
+
+class PointsAgainstTheBest : public Scoring, public ::testing::WithParamInterface<PointsCase> { };
+
+TEST_P(PointsAgainstTheBest, RaiseTheScoreAndTheHighscoreEvents)
 {
-    struct Case {
-        int myBest;
-        std::vector<int> points;
-        int highscoreEvents;
-        bool hasNewHighScore;
-    };
-    // The best only ever rises, so the cases go in rising order.
-    const Case cases[] = {
-        { 0, { 1, 1, 1 }, 0, true },    // no recorded best: a best but no event
-        { 10, { 10 }, 0, false },       // equal is not a new best
-        { 10, { 11 }, 1, true },
-        { 10, { 11, 1, 1 }, 3, true },  // raised again on every point above
-        { 10, { 5, 0 }, 0, false },
-    };
-    for (const Case& c : cases) {
-        Score().Reset();
-        SetMyBest(c.myBest);
-        Play();
-        scores.clear();
-        highscores = 0;
-        int total = 0;
-        std::vector<int> expected;
-        for (int p : c.points) {
-            Score().AddScore(p);
-            expected.push_back(total += p);
-        }
-        EXPECT_EQ(scores, expected);
-        EXPECT_EQ(highscores, c.highscoreEvents) << "best " << c.myBest;
-        EXPECT_EQ(Score().HasNewHighScore(), c.hasNewHighScore) << "best " << c.myBest;
-        Game().GameOver();
-        Game().CleanScene();
+    const PointsCase& c = GetParam();
+    SetMyBest(c.myBest);
+    Play();
+    scores.clear();
+    highscores = 0;
+    int total = 0;
+    std::vector<int> expected;
+    for (int p : c.points) {
+        Score().AddScore(p);
+        expected.push_back(total += p);
     }
+    EXPECT_EQ(scores, expected);
+    EXPECT_EQ(highscores, c.highscoreEvents);
+    EXPECT_EQ(Score().HasNewHighScore(), c.hasNewHighScore);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scoring, PointsAgainstTheBest,
+    ::testing::Values(PointsCase { 0, { 1, 1, 1 }, 0, true }, // no recorded best: a best but no event
+        PointsCase { 10, { 10 }, 0, false },                  // equal is not a new best
+        PointsCase { 10, { 11 }, 1, true },
+        PointsCase { 10, { 11, 1, 1 }, 3, true },             // raised again on every point above
+        PointsCase { 10, { 5, 0 }, 0, false }));
 
 TEST_F(Scoring, PointsOutsideARunAreDropped)
 {
@@ -92,33 +93,35 @@ TEST_F(Scoring, PointsOutsideARunAreDropped)
     EXPECT_TRUE(scores.empty());
 }
 
-TEST_F(Scoring, OnlyAScoreAboveTheBestIsReported)
+struct ReportCase {
+    int myBest;
+    int score;
+    bool sent;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << "best " << c.myBest << ", score " << c.score; }
+
+class ScoreReport : public Scoring, public ::testing::WithParamInterface<ReportCase> { };
+
+TEST_P(ScoreReport, OnlyAScoreAboveTheBestIsSent)
 {
-    struct Case {
-        int myBest;
-        int score;
-        bool sent;
-    };
-    const Case cases[] = { { 0, 0, false }, { 0, 3, true }, { 10, 10, false }, { 10, 12, true } };
-    for (const Case& c : cases) {
-        SetMyBest(c.myBest);
-        transport->held.clear();
-        Score().Reset();
-        Play();
-        Score().AddScore(c.score);
-        Score().ReportScore();
-        ASSERT_EQ(transport->held.size(), c.sent ? 1u : 0u) << c.myBest << " " << c.score;
-        if (c.sent) {
-            EXPECT_EQ(transport->held[0].exchange.url, "http://backend.test/Client/UpdatePlayerStatistics");
-            auto stat = transport->held[0].request()["Statistics"][0];
-            EXPECT_EQ(stat["StatisticName"], "rank");
-            EXPECT_EQ(stat["Value"], c.score);
-        }
-        transport->held.clear();
-        Game().GameOver();
-        transport->held.clear();
-        Game().CleanScene();
+    const ReportCase& c = GetParam();
+    SetMyBest(c.myBest);
+    transport->held.clear();
+    Play();
+    Score().AddScore(c.score);
+    Score().ReportScore();
+    ASSERT_EQ(transport->held.size(), c.sent ? 1u : 0u);
+    if (c.sent) {
+        EXPECT_EQ(transport->held[0].exchange.url, "http://backend.test/Client/UpdatePlayerStatistics");
+        auto stat = transport->held[0].request()["Statistics"][0];
+        EXPECT_EQ(stat["StatisticName"], "rank");
+        EXPECT_EQ(stat["Value"], c.score);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scoring, ScoreReport,
+    ::testing::Values(ReportCase { 0, 0, false }, ReportCase { 0, 3, true }, ReportCase { 10, 10, false },
+        ReportCase { 10, 12, true }));
 
 } // namespace tk::test
