@@ -21,7 +21,8 @@ protected:
         dataDir = std::filesystem::temp_directory_path() / ("tk-catalogue-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dataDir);
         Preferences::Open(dataDir.string());
-        LoadRun();
+        AddInBatch<CharacterManager>(BackendManagers(),
+            [&](CharacterManager& m) { m.characters.push_back(&LoadTemplate("run_runner")); });
         Frames(1);
     }
     void TearDown() override

@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 
 #include "online/PlayfabManager.h"
-#include "online/ToastManager.h"
 #include "scoring/CoinManager.h"
 #include "support/RunFixture.h"
 
@@ -15,12 +14,7 @@ protected:
     void SetUp() override
     {
         RunFixture::SetUp();
-        // The wallet, the backend's manager it uploads through and the toasts
-        // that report failures: no run scene needed.
-        SceneObject& managers = engine->CreateObject("managers");
-        managers.AddComponent<game::ToastManager>();
-        managers.AddComponent<game::PlayfabManager>();
-        managers.AddComponent<CoinManager>();
+        BackendManagers();
         Frames(1);
         token = CoinManager::CoinsUpdated.Subscribe([this](int shown) { this->shown.push_back(shown); });
         Coins().SetCoins(100);

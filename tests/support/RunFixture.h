@@ -9,12 +9,15 @@
 
 #include "flow/GameManager.h"
 #include "flow/RigidPlayerController.h"
+#include "online/PlayfabManager.h"
+#include "online/ToastManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "scoring/CoinManager.h"
 #include "support/GameFixture.h"
 #include "support/ScriptedTransport.h"
 
@@ -60,6 +63,17 @@ protected:
     }
 
     void LoadRun() { engine->LoadSceneNow("run"); }
+    // Only the managers that talk to the backend (the wallet, the backend's
+    // manager and the toasts that report failures), as the run scene's
+    // managers object carries them: for tests that need no run.
+    SceneObject& BackendManagers()
+    {
+        SceneObject& managers = engine->CreateObject("managers");
+        managers.AddComponent<game::CoinManager>();
+        managers.AddComponent<game::PlayfabManager>();
+        managers.AddComponent<game::ToastManager>();
+        return managers;
+    }
     // Steps one frame in which `action` runs as a frame step.
     void FrameWith(std::function<void()> action)
     {
