@@ -13,7 +13,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OffscreenContext.h"
-#include "platform/render/RenderSystem.h"
+#include "platform/present/RenderSystem.h"
 #include "platform/scene/TemplateLibrary.h"
 
 namespace tk {

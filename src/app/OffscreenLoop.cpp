@@ -4,7 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/OffscreenContext.h"
-#include "platform/render/RenderSystem.h"
+#include "platform/present/RenderSystem.h"
 
 namespace tk::app {
 

@@ -13,7 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/input/SdlInputSource.h"
-#include "platform/render/RenderSystem.h"
+#include "platform/present/RenderSystem.h"
 #include "platform/ui/RectTransform.h"
 
 namespace tk::app {

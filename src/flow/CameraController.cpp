@@ -4,7 +4,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/math/SmoothDamp.h"
-#include "platform/render/Shader.h"
+#include "platform/gpu/Shader.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace tk::game {

@@ -3,7 +3,7 @@
 #include "flow/CameraController.h"
 #include "platform/core/Camera.h"
 #include "platform/math/SmoothDamp.h"
-#include "platform/render/Shader.h"
+#include "platform/gpu/Shader.h"
 #include "support/RunFixture.h"
 
 namespace tk::test {

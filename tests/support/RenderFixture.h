@@ -8,7 +8,7 @@
 #include "platform/core/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OffscreenContext.h"
-#include "platform/render/RenderTexture.h"
+#include "platform/gpu/RenderTexture.h"
 #include "platform/render/Texture2D.h"
 #include "support/EngineFixture.h"
 

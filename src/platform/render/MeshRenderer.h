@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "platform/core/Component.h"
-#include "platform/render/EnabledSet.h"
+#include "platform/core/EnabledSet.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 

@@ -9,12 +9,14 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/StableOrder.h"
 #include "platform/core/Transform.h"
-#include "platform/render/GlProgram.h"
+#include "platform/gpu/GlProgram.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderTexture.h"
+#include "platform/gpu/RenderTexture.h"
 #include "platform/render/SceneLighting.h"
 
 namespace tk {
@@ -130,6 +132,7 @@ struct Renderer::State {
     // Per mesh: opaque items, then see-through ones (colour alpha below 1).
     std::array<std::vector<Instance>, PRIMITIVE_MESH_COUNT> batches, seeThrough;
     int drawCalls = 0;
+    std::vector<Camera*> cameras; // of the frame, kept for its capacity
 
     State()
     {
@@ -283,6 +286,31 @@ struct Renderer::State {
 
 Renderer::Renderer() : state_(std::make_unique<State>()) { }
 Renderer::~Renderer() = default;
+
+void Renderer::RenderCameras(RenderTexture& screen)
+{
+    auto& cameras = state_->cameras;
+    cameras.clear();
+    if (Engine::HasCurrent())
+        for (auto& object : Engine::Current().objects())
+            if (object->activeInHierarchy())
+                for (auto& component : object->components())
+                    if (auto* camera = dynamic_cast<Camera*>(component.get()); camera && camera->isActiveAndEnabled())
+                        cameras.push_back(camera);
+    StableOrder(cameras, [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+    auto firstOnScreen = std::find_if(cameras.begin(), cameras.end(), [](Camera* c) { return !c->targetTexture; });
+    if (firstOnScreen == cameras.end() || (*firstOnScreen)->clearFlags == CameraClearFlags::Depth
+        || (*firstOnScreen)->clearFlags == CameraClearFlags::Nothing) {
+        // Nothing clears the screen this frame: start from black, not from
+        // whatever the last frame left.
+        screen.BindForDrawing();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (Camera* camera : cameras)
+        RenderCamera(*camera, camera->targetTexture ? *camera->targetTexture : screen);
+}
 
 void Renderer::RenderCamera(Camera& camera, RenderTexture& target)
 {

@@ -23,6 +23,10 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // Every enabled camera of the current engine by depth (lower first), each
+    // into its target texture or `screen`. The screen starts black when no
+    // camera that draws to it clears it.
+    void RenderCameras(RenderTexture& screen);
     void RenderCamera(Camera& camera, RenderTexture& target);
     // Draw calls of the last RenderCamera (one per mesh in use, plus the sky).
     int lastDrawCalls() const;

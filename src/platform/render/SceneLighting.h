@@ -6,7 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/MathTypes.h"
-#include "platform/render/EnabledSet.h"
+#include "platform/core/EnabledSet.h"
 
 namespace tk {
 

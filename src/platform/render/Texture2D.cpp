@@ -7,7 +7,7 @@
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
-#include "platform/render/RenderTexture.h"
+#include "platform/gpu/RenderTexture.h"
 
 namespace tk {
 

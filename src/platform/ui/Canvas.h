@@ -10,7 +10,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/MathTypes.h"
-#include "platform/render/EnabledSet.h"
+#include "platform/core/EnabledSet.h"
 #include "platform/ui/RectTransform.h"
 
 namespace tk {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/os/Toasts.h"
-#include "platform/render/RenderTexture.h"
+#include "platform/gpu/RenderTexture.h"
 #include "platform/ui/UiRenderer.h"
 
 namespace tk {

@@ -8,9 +8,9 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
-#include "platform/render/GlProgram.h"
-#include "platform/render/RenderTexture.h"
-#include "platform/render/StableOrder.h"
+#include "platform/gpu/GlProgram.h"
+#include "platform/gpu/RenderTexture.h"
+#include "platform/core/StableOrder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiShapes.glsl.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/render/GlProgram.h"
+#include "platform/gpu/GlProgram.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneLighting.h"
-#include "platform/render/Shader.h"
+#include "platform/gpu/Shader.h"
 #include "platform/scene/Template.h"
 #include "support/RenderFixture.h"
 

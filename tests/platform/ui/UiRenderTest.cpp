@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/Toasts.h"
-#include "platform/render/RenderSystem.h"
+#include "platform/present/RenderSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

@@ -1,26 +1,23 @@
 #pragma once
-// Draws each frame (frame step 8): every enabled camera by depth (lower
-// first) into its target texture or the screen, then the UI canvases, then
-// the toast overlay. "The screen" is an off-screen target of the window's
-// drawable size (or the --offscreen size); the windowed loop shows it, and
-// screenshots read it.
+// Draws each frame (frame step 8) and so fixes its order: the 3D cameras by
+// depth (render/), then the UI canvases (ui/), then the toast overlay. It
+// sits above both drawing folders so that neither needs the other; what they
+// share (programs, render targets) lives below them in gpu/.
 //
+// "The screen" is an off-screen target of the window's drawable size (or the
+// --offscreen size); the windowed loop shows it, and screenshots read it.
 // Needs a current OpenGL 3.3 core context for its whole life.
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/core/EngineSystem.h"
-#include "platform/render/RenderTexture.h"
+#include "platform/gpu/RenderTexture.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/ToastOverlay.h"
 #include "platform/ui/UiRenderer.h"
 
 namespace tk {
-
-class Camera;
 
 class RenderSystem : public EngineSystem {
 public:
@@ -48,7 +45,6 @@ private:
     Renderer renderer_;
     UiRenderer ui_;
     ToastOverlay toasts_;
-    std::vector<Camera*> cameras_;
     double lastRealTime_ = -1;
 };
 

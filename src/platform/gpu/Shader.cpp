@@ -1,4 +1,4 @@
-#include "platform/render/Shader.h"
+#include "platform/gpu/Shader.h"
 
 namespace tk {
 

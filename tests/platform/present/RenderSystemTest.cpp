@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/render/RenderSystem.h"
+#include "platform/present/RenderSystem.h"
 #include "support/RenderFixture.h"
 
 namespace tk::test {

@@ -1,4 +1,4 @@
-#include "platform/render/RenderTexture.h"
+#include "platform/gpu/RenderTexture.h"
 
 #include <cassert>
 #include <memory>

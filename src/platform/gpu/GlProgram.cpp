@@ -1,11 +1,11 @@
-#include "platform/render/GlProgram.h"
+#include "platform/gpu/GlProgram.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/render/Shader.h"
+#include "platform/gpu/Shader.h"
 
 namespace tk {
 
