@@ -1,10 +1,10 @@
 #include "online/PlayfabManager.h"
 
-#include <cassert>
 #include <climits>
 
 #include "online/ToastManager.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/core/Assert.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "scoring/CoinManager.h"
@@ -20,7 +20,7 @@ void PlayfabManager::OnCreate() { KeepFirstInstance(Instance, *this); }
 BackendClient& PlayfabManager::Backend() const
 {
     BackendClient* client = BackendClient::Current();
-    assert(client && "the application creates the backend client before any scene");
+    TK_ASSERT(client, "the application creates the backend client before any scene");
     return *client;
 }
 

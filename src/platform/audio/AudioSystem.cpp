@@ -1,8 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
-#include <cassert>
-
 #include "platform/audio/AudioFormat.h"
+#include "platform/core/Assert.h"
 #include "platform/core/Time.h"
 
 namespace tk {
@@ -13,7 +12,7 @@ AudioSystem* current = nullptr;
 
 AudioSystem::AudioSystem(Output output)
 {
-    assert(!current && "one audio system at a time");
+    TK_ASSERT(!current, "one audio system at a time");
     current = this;
     if (output == Output::Device)
         device_.OpenSystemDevice();

@@ -1,7 +1,8 @@
 #include "platform/backend/BackendClient.h"
 
 #include <algorithm>
-#include <cassert>
+
+#include "platform/core/Assert.h"
 
 namespace tk {
 
@@ -31,7 +32,7 @@ BackendClient::BackendClient(std::unique_ptr<BackendTransport> transport, Backen
     , finishedMutex_(std::make_shared<std::mutex>())
     , finished_(std::make_shared<std::vector<Finished>>())
 {
-    assert(!g_current && "only one BackendClient at a time");
+    TK_ASSERT(!g_current, "only one BackendClient at a time");
     g_current = this;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Time.h"
 
 namespace tk {
@@ -24,7 +24,7 @@ void ForSubtree(SceneObject& object, F&& visit)
 
 Engine::Engine()
 {
-    assert(!g_current && "only one Engine at a time");
+    TK_ASSERT(!g_current, "only one Engine at a time");
     g_current = this;
 }
 
@@ -41,7 +41,7 @@ Engine::~Engine()
 
 Engine& Engine::Current()
 {
-    assert(g_current && "no Engine exists");
+    TK_ASSERT(g_current, "no Engine exists");
     return *g_current;
 }
 
@@ -69,7 +69,7 @@ void Engine::BeginBatch() { batches_.emplace_back(); }
 
 void Engine::EndBatch()
 {
-    assert(!batches_.empty());
+    TK_ASSERT(!batches_.empty(), "EndBatch without a BeginBatch");
     std::vector<Component*> batch = std::move(batches_.back());
     batches_.pop_back();
     // Hooks may remove members of the batch; hold them by Ref while running.
@@ -314,7 +314,7 @@ void Engine::CompactComponents()
 
 void Engine::LoadSceneNow(const std::string& name)
 {
-    assert(sceneBuilder_ && "no scene builder installed");
+    TK_ASSERT(sceneBuilder_, "no scene builder installed");
     std::vector<Ref<SceneObject>> roots;
     for (auto& object : objects_)
         if (!object->transform_.parent() && !object->persistent_)

@@ -6,10 +6,11 @@
 // is removed the block says so and the Ref tests as absent. Dereferencing an
 // absent Ref is a programming error.
 
-#include <cassert>
 #include <concepts>
 #include <cstddef>
 #include <memory>
+
+#include "platform/core/Assert.h"
 
 namespace tk {
 
@@ -63,12 +64,12 @@ public:
     T* get() const { return *this ? ptr_ : nullptr; }
     T* operator->() const
     {
-        assert(*this && "dereferencing an absent Ref");
+        TK_ASSERT(*this, "dereferencing an absent Ref");
         return ptr_;
     }
     T& operator*() const
     {
-        assert(*this && "dereferencing an absent Ref");
+        TK_ASSERT(*this, "dereferencing an absent Ref");
         return *ptr_;
     }
     void reset()

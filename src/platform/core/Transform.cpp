@@ -1,12 +1,12 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Conventions.h"
@@ -159,7 +159,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
 {
     if (parent == parent_)
         return;
-    assert(!(parent && parent->IsChildOf(*this)) && "a transform cannot become its own descendant");
+    TK_ASSERT(!(parent && parent->IsChildOf(*this)), "a transform cannot become its own descendant");
     Vec3 worldPosition = position();
     Quat worldRotation = rotation();
     Vec3 worldScale = lossyScale();

@@ -1,10 +1,11 @@
 #include "platform/gpu/RenderTexture.h"
 
-#include <cassert>
 #include <memory>
 #include <vector>
 
 #include <epoxy/gl.h>
+
+#include "platform/core/Assert.h"
 
 namespace tk {
 
@@ -25,7 +26,7 @@ std::vector<PooledTarget>& Pool()
 RenderTexture::RenderTexture(int width, int height, int depthBits, int samples)
     : width_(width), height_(height), depthBits_(depthBits), samples_(samples)
 {
-    assert(width > 0 && height > 0);
+    TK_ASSERT(width > 0 && height > 0, "a texture needs a positive size");
 }
 
 RenderTexture::~RenderTexture()
@@ -37,7 +38,7 @@ RenderTexture::~RenderTexture()
 
 void RenderTexture::Resize(int width, int height)
 {
-    assert(width > 0 && height > 0);
+    TK_ASSERT(width > 0 && height > 0, "a texture needs a positive size");
     if (width == width_ && height == height_)
         return;
     Destroy();
@@ -78,7 +79,7 @@ void RenderTexture::Create()
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     }
     [[maybe_unused]] GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    assert(status == GL_FRAMEBUFFER_COMPLETE);
+    TK_ASSERT(status == GL_FRAMEBUFFER_COMPLETE, "the render target's framebuffer is incomplete");
 }
 
 void RenderTexture::Resolve()

@@ -1,6 +1,6 @@
 #include "platform/input/InputSystem.h"
 
-#include <cassert>
+#include "platform/core/Assert.h"
 
 namespace tk {
 
@@ -12,7 +12,7 @@ InputSystem* g_current = nullptr;
 
 InputSystem::InputSystem()
 {
-    assert(!g_current && "only one InputSystem at a time");
+    TK_ASSERT(!g_current, "only one InputSystem at a time");
     g_current = this;
     Input::frame_ = {};
 }
@@ -25,7 +25,7 @@ InputSystem::~InputSystem()
 
 InputSystem& InputSystem::Current()
 {
-    assert(g_current && "no InputSystem exists");
+    TK_ASSERT(g_current, "no InputSystem exists");
     return *g_current;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <utility>
 
+#include "platform/core/Assert.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -61,7 +61,7 @@ void EraseValue(std::vector<T>& list, const T& value)
 PhysicsWorld::PhysicsWorld()
     : state_(std::make_unique<State>())
 {
-    assert(!g_current && "only one PhysicsWorld at a time");
+    TK_ASSERT(!g_current, "only one PhysicsWorld at a time");
     g_current = this;
     state_->world.getPairCache()->setOverlapFilterCallback(&state_->filter);
     // Static objects never need their bounds refreshed unless they move, and
@@ -97,7 +97,7 @@ PhysicsWorld::~PhysicsWorld()
 
 PhysicsWorld& PhysicsWorld::Current()
 {
-    assert(g_current && "no PhysicsWorld exists");
+    TK_ASSERT(g_current, "no PhysicsWorld exists");
     return *g_current;
 }
 

@@ -1,12 +1,12 @@
 #include "platform/render/Texture2D.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
+#include "platform/core/Assert.h"
 #include "platform/gpu/RenderTexture.h"
 
 namespace tk {
@@ -15,7 +15,7 @@ Texture2D::Texture2D(int width, int height, TextureFormat format)
     : width_(width), height_(height), format_(format),
       pixels_(static_cast<size_t>(width) * height * (format == TextureFormat::RGB24 ? 3 : 4), 0)
 {
-    assert(width > 0 && height > 0);
+    TK_ASSERT(width > 0 && height > 0, "a texture needs a positive size");
 }
 
 Color Texture2D::GetPixel(int x, int y) const

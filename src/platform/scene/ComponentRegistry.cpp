@@ -1,6 +1,6 @@
 #include "platform/scene/ComponentRegistry.h"
 
-#include <cassert>
+#include "platform/core/Assert.h"
 
 namespace tk::scene {
 
@@ -19,7 +19,7 @@ const ComponentTypeInfo* Registry::Find(std::string_view name) const
 ComponentTypeInfo& Registry::Add(std::string name)
 {
     auto [it, inserted] = types_.try_emplace(name);
-    assert(inserted && "component type registered twice");
+    TK_ASSERT(inserted, "component type registered twice");
     it->second.name = std::move(name);
     return it->second;
 }
