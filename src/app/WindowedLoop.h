@@ -1,5 +1,5 @@
 #pragma once
-// The windowed frame loop over SDL2: a portrait window (540 x 960 to start),
+// The windowed frame loop in the engine's Window: a portrait window (540 x 960 to start),
 // resizable and HiDPI-aware, that keeps the game's 9:16 picture with bars at
 // the sides or top; F11 or Alt+Enter toggles fullscreen; closing it quits.
 // Frames are paced to Time::targetFrameRate() by sleeping, game time stops
