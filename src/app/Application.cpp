@@ -19,6 +19,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/SdlInputSource.h"
+#include "platform/l10n/Localization.h"
 #include "platform/os/DataDirectory.h"
 #include "platform/os/Toasts.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -58,6 +59,11 @@ int RunApplication(const LaunchOptions& options)
 {
     std::string assets = FindAssetsDirectory(options);
     if (auto errors = ProjectSettings::Get().Load(assets + "/project.json"); !errors.empty()) {
+        PrintErrors(errors);
+        return EXIT_BROKEN_INSTALLATION;
+    }
+
+    if (auto errors = Localization::Load(assets + "/l10n", options.lang); !errors.empty()) {
         PrintErrors(errors);
         return EXIT_BROKEN_INSTALLATION;
     }

@@ -1,5 +1,7 @@
 #include "app/LaunchOptions.h"
 
+#include "platform/l10n/Localization.h"
+
 #include <CLI/CLI.hpp>
 
 namespace tk::app {
@@ -18,7 +20,7 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, char** argv, int& exit
     cli.add_option("--report", o.report, "write the run report as JSON");
     cli.add_option("--data-dir", o.dataDir, "where preferences and local data live");
     cli.add_option("--backend", o.backend, "base URL of the game backend (default: the embedded server)");
-    cli.add_option("--lang", o.lang, "language of the screens")->check(CLI::IsMember({ "ko", "en" }));
+    cli.add_option("--lang", o.lang, "language of the screens")->check(CLI::IsMember(Localization::Languages()));
     auto* scene = cli.add_option("--scene", o.scene, "scene to load from assets/scenes/");
     cli.add_option("--scene-file", o.sceneFile, "scene file to load from anywhere")->excludes(scene);
     cli.add_option("--assets", o.assetsDir, "the assets folder (default: found beside the program)");

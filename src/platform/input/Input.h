@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
+#include "platform/input/EditEvent.h"
 #include "platform/math/MathTypes.h"
 
 namespace tk {
@@ -29,6 +31,16 @@ public:
     static bool GetKey(KeyCode key) { return frame_.keyHeld[Index(key)]; }
     static bool GetKeyDown(KeyCode key) { return frame_.keyDown[Index(key)]; }
 
+    // Mouse wheel turned this frame, in notches; y > 0 is away from the player.
+    static Vec2 ScrollDelta() { return frame_.scroll; }
+    // Text, composition and editing keys that arrived for this frame.
+    static const std::vector<EditEvent>& EditEvents() { return frame_.edits; }
+
+    // Whether the pointer belongs to the user interface this frame: it is
+    // over a widget that catches it, or it was pressed on one and is still
+    // held. Game input that reads the pointer ignores it then.
+    static bool IsPointerOverUi() { return frame_.pointerOverUi; }
+
 private:
     friend class InputSystem;
     struct Frame {
@@ -38,6 +50,9 @@ private:
         Vec2 position { 0, 0 };
         std::array<bool, KEY_COUNT> keyHeld {};
         std::array<bool, KEY_COUNT> keyDown {};
+        Vec2 scroll { 0, 0 };
+        std::vector<EditEvent> edits;
+        bool pointerOverUi = false;
     };
     static size_t Index(KeyCode key) { return static_cast<size_t>(key); }
     static Frame frame_;

@@ -42,9 +42,36 @@ void InputSystem::ReadInput()
         f.keyDown[k] = pending_.keyPressed[k];
         f.keyHeld[k] = pending_.keyHeld[k] || pending_.keyPressed[k];
     }
+    f.scroll = pending_.scroll;
+    // Swapping keeps both lists' storage: no allocation in a quiet frame.
+    f.edits.swap(pending_.edits);
+    pending_.edits.clear();
+    // The user interface decides again after this step.
+    f.pointerOverUi = false;
     pending_.pointerPressed = false;
     pending_.pointerReleased = false;
     pending_.keyPressed = {};
+    pending_.scroll = { 0, 0 };
+}
+
+void InputSystem::Scrolled(Vec2 notches) { pending_.scroll += notches; }
+
+void InputSystem::Edited(EditEvent event) { pending_.edits.push_back(std::move(event)); }
+
+void InputSystem::StartTextInput(const Rect& area)
+{
+    textInputActive_ = true;
+    if (textInputListener_)
+        textInputListener_(true, area);
+}
+
+void InputSystem::StopTextInput()
+{
+    if (!textInputActive_)
+        return;
+    textInputActive_ = false;
+    if (textInputListener_)
+        textInputListener_(false, {});
 }
 
 void InputSystem::PointerPressed(Vec2 position)

@@ -5,9 +5,12 @@
 // There is one at a time.
 
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "platform/core/EngineSystem.h"
 #include "platform/input/Input.h"
+#include "platform/math/Rect.h"
 
 namespace tk {
 
@@ -31,6 +34,21 @@ public:
     void KeyChanged(KeyCode key, bool down);
     // Lets go of everything (the window lost focus).
     void ReleaseAll();
+    void Scrolled(Vec2 notches);
+    void Edited(EditEvent event);
+
+    // The user interface says whether the pointer is its own this frame
+    // (after ReadInput, before the game reads input).
+    void SetPointerOverUi(bool overUi) { Input::frame_.pointerOverUi = overUi; }
+
+    // A text field took or left the keyboard. `area` (screen pixels, origin
+    // bottom left) is where the input method should show its candidates.
+    // The window's input source listens, to switch the system's text input.
+    using TextInputListener = std::function<void(bool active, const Rect& area)>;
+    void SetTextInputListener(TextInputListener listener) { textInputListener_ = std::move(listener); }
+    void StartTextInput(const Rect& area);
+    void StopTextInput();
+    bool textInputActive() const { return textInputActive_; }
 
 private:
     struct Pending {
@@ -40,8 +58,12 @@ private:
         Vec2 position { 0, 0 };
         std::array<bool, Input::KEY_COUNT> keyHeld {};
         std::array<bool, Input::KEY_COUNT> keyPressed {}; // since the last frame
+        Vec2 scroll { 0, 0 };
+        std::vector<EditEvent> edits;
     };
     Pending pending_;
+    TextInputListener textInputListener_;
+    bool textInputActive_ = false;
 };
 
 } // namespace tk

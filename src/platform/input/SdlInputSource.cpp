@@ -6,7 +6,59 @@
 
 namespace tk {
 
-SdlInputSource::SdlInputSource(InputSystem& system) { state_.system = &system; }
+SdlInputSource::SdlInputSource(InputSystem& system)
+{
+    state_.system = &system;
+    // The system's text input (and its input method) runs only while a text
+    // field has the keyboard; SDL starts it with the video subsystem.
+    system.SetTextInputListener([this](bool active, const Rect& area) { TextInputChanged(active, area); });
+}
+
+SdlInputSource::~SdlInputSource() { state_.system->SetTextInputListener(nullptr); }
+
+void SdlInputSource::TextInputChanged(bool active, const Rect& area)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    if (!active) {
+        SDL_StopTextInput();
+        return;
+    }
+    // Screen pixels (bottom left) to window units (top left), for the
+    // candidate window.
+    Vec2 scale = state_.pixels.x > 0 && state_.units.x > 0 ? state_.units / state_.pixels : Vec2(1);
+    Vec2 low = area.min() + state_.pictureOrigin;
+    SDL_Rect rect { static_cast<int>(low.x * scale.x), static_cast<int>((state_.pixels.y - low.y - area.height) * scale.y),
+        static_cast<int>(area.width * scale.x), static_cast<int>(area.height * scale.y) };
+    SDL_SetTextInputRect(&rect);
+    SDL_StartTextInput();
+}
+
+namespace {
+
+// The editing key an SDL key stands for, if any.
+bool ToEditKey(const SDL_Keysym& key, EditKey& out)
+{
+    const bool ctrl = key.mod & (KMOD_CTRL | KMOD_GUI);
+    switch (key.sym) {
+    case SDLK_BACKSPACE: out = EditKey::Backspace; return true;
+    case SDLK_DELETE: out = EditKey::Delete; return true;
+    case SDLK_LEFT: out = EditKey::Left; return true;
+    case SDLK_RIGHT: out = EditKey::Right; return true;
+    case SDLK_HOME: out = EditKey::Home; return true;
+    case SDLK_END: out = EditKey::End; return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: out = EditKey::Enter; return true;
+    case SDLK_ESCAPE: out = EditKey::Escape; return true;
+    case SDLK_a: out = EditKey::SelectAll; return ctrl;
+    case SDLK_c: out = EditKey::Copy; return ctrl;
+    case SDLK_v: out = EditKey::Paste; return ctrl;
+    case SDLK_x: out = EditKey::Cut; return ctrl;
+    default: return false;
+    }
+}
+
+} // namespace
 
 void SdlInputSource::SetWindowSize(Vec2 units, Vec2 pixels)
 {
@@ -81,10 +133,39 @@ void SdlInputSource::Handle(const SDL_Event& e)
         }
         break;
     }
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID)
+            break;
+        float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        input.Scrolled(Vec2(e.wheel.preciseX, e.wheel.preciseY) * flip);
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        EditEvent edit;
+        edit.kind = EditEvent::Kind::Text;
+        edit.text = e.text.text;
+        input.Edited(std::move(edit));
+        break;
+    }
+    case SDL_TEXTEDITING: {
+        EditEvent edit;
+        edit.kind = EditEvent::Kind::Composition;
+        edit.text = e.edit.text;
+        edit.cursor = e.edit.start;
+        input.Edited(std::move(edit));
+        break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const SDL_Keycode sym = e.key.keysym.sym;
         const bool down = e.type == SDL_KEYDOWN;
+        if (EditKey key; down && ToEditKey(e.key.keysym, key)) {
+            EditEvent edit;
+            edit.kind = EditEvent::Kind::Key;
+            edit.key = key;
+            edit.shift = e.key.keysym.mod & KMOD_SHIFT;
+            input.Edited(std::move(edit));
+        }
         if (sym == SDLK_SPACE)
             input.KeyChanged(KeyCode::Space, down);
         else if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK)

@@ -2,11 +2,14 @@
 // Turns SDL's events into input: the left mouse button or the first finger
 // down is the pointer, Space is Space, Escape and the phone's back button are
 // Back. The mouse events SDL makes up from touches are ignored, so a touch
-// counts once. The window pump hands every event to Handle.
+// counts once. Text, the input method's composition, the editing keys and
+// the wheel go to text fields and scroll views. The window pump hands every
+// event to Handle.
 
 #include <cstdint>
 
 #include "platform/math/MathTypes.h"
+#include "platform/math/Rect.h"
 
 union SDL_Event;
 
@@ -17,6 +20,9 @@ class InputSystem;
 class SdlInputSource {
 public:
     explicit SdlInputSource(InputSystem& system);
+    ~SdlInputSource();
+    SdlInputSource(const SdlInputSource&) = delete;
+    SdlInputSource& operator=(const SdlInputSource&) = delete;
 
     void Handle(const SDL_Event& event);
     // The window size (in SDL's window units and in pixels) to use when an
@@ -37,6 +43,7 @@ private:
         Vec2 pictureOrigin { 0, 0 };
         Vec2 pictureSize { 0, 0 };
     };
+    void TextInputChanged(bool active, const Rect& area);
     // Window units (origin top left) to pixels (origin bottom left).
     Vec2 ToPixels(uint32_t windowId, Vec2 point, bool normalised) const;
     State state_;

@@ -24,6 +24,8 @@ struct Color {
     constexpr Color() = default;
     constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
     friend constexpr bool operator==(const Color&, const Color&) = default;
+    // Channel by channel (a tint).
+    friend constexpr Color operator*(const Color& x, const Color& y) { return { x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a }; }
 };
 
 } // namespace tk

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <typeindex>
 #include <vector>
 
 #include "platform/scene/FieldCodec.h"
@@ -39,6 +40,10 @@ struct OperationInfo {
     // Decodes the call's arguments (a JSON array); null result on error.
     std::function<DecodedValue(const Json&, DecodeContext&)> decodeArgs;
     std::function<void(Component&, const void* args, const ApplyContext&)> invoke;
+    // Calls with values the caller supplies (a scroll view's position): the
+    // arguments as a std::tuple of their plain types, which `payload` names.
+    std::type_index payload = typeid(void);
+    std::function<void(Component&, const void* values)> invokeWith;
 };
 
 struct ComponentTypeInfo {
@@ -72,8 +77,11 @@ class ComponentType {
 public:
     explicit ComponentType(ComponentTypeInfo& info) : info_(info) { }
 
-    template<typename Member>
-    ComponentType& Field(std::string name, Member T::*member)
+    // `member` may belong to a base class of T, so that fields a base
+    // declares are registered by one helper of that base.
+    template<typename Member, typename Owner>
+        requires std::derived_from<T, Owner>
+    ComponentType& Field(std::string name, Member Owner::*member)
     {
         using Codec = FieldCodec<Member>;
         using Stored = typename Codec::Stored;
@@ -112,6 +120,11 @@ public:
         op.invoke = [method](Component& c, const void* args, const ApplyContext& ctx) {
             const auto& stored = *static_cast<const Stored*>(args);
             InvokeWith<Args...>(static_cast<T&>(c), method, stored, ctx, std::index_sequence_for<Args...> {});
+        };
+        op.payload = typeid(std::tuple<std::decay_t<Args>...>);
+        op.invokeWith = [method](Component& c, const void* values) {
+            std::apply([&](const auto&... v) { (static_cast<T&>(c).*method)(v...); },
+                *static_cast<const std::tuple<std::decay_t<Args>...>*>(values));
         };
         info_.operations.emplace(std::move(name), std::move(op));
         return *this;

@@ -1,15 +1,36 @@
 #include "platform/ui/Image.h"
 
-#include "platform/scene/ComponentRegistry.h"
+#include <algorithm>
+
+#include "platform/ui/UiPainter.h"
 
 namespace tk {
 
 TK_COMPONENT(Image)
 {
+    Graphic::Fields(type);
     type.Field("shape", &Image::shape);
-    type.Field("color", &Image::color);
     type.Field("radius", &Image::radius);
     type.Field("icon", &Image::icon);
+}
+
+void Image::Emit(UiPainter& painter, const UiPlacement& at) const
+{
+    const Rect& r = at.rect;
+    switch (shape) {
+    case ImageShape::Rectangle: painter.FillRect(r, DrawColor(), 0); break;
+    case ImageShape::RoundedRect: painter.FillRect(r, DrawColor(), radius * at.scale); break;
+    case ImageShape::Circle: {
+        float half = std::min(r.width, r.height) / 2;
+        Vec2 c = r.center();
+        painter.FillRect({ c.x - half, c.y - half, 2 * half, 2 * half }, DrawColor(), half);
+        break;
+    }
+    case ImageShape::Icon:
+        if (int index = IconIndex(icon); index >= 0)
+            painter.DrawIcon(r, DrawColor(), index);
+        break;
+    }
 }
 
 const std::vector<std::string>& Image::IconNames()

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Component.h"
-#include "platform/math/MathTypes.h"
+#include "platform/ui/Graphic.h"
 
 namespace tk {
 
 enum class ImageShape { Rectangle, RoundedRect, Circle, Icon };
 
-class Image : public Component {
+class Image : public Graphic {
 public:
     ImageShape shape = ImageShape::Rectangle;
-    Color color { 1, 1, 1, 1 };
     float radius = 24;
     std::string icon;
+
+    void Emit(UiPainter& painter, const UiPlacement& at) const override;
 
     // The icon index the UI shader draws, or -1 for an unknown name.
     static int IconIndex(const std::string& name);

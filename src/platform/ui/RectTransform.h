@@ -8,17 +8,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/MathTypes.h"
+#include "platform/math/Rect.h"
 
 namespace tk {
-
-struct Rect {
-    float x = 0, y = 0, width = 0, height = 0; // lower left corner and size
-    Vec2 min() const { return { x, y }; }
-    Vec2 max() const { return { x + width, y + height }; }
-    Vec2 size() const { return { width, height }; }
-    Vec2 center() const { return { x + width / 2, y + height / 2 }; }
-    bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
-};
 
 // An element's layout: its rect in its own unscaled terms, and the scaling
 // that its ancestors' and its own scale apply on the way to the canvas
@@ -41,6 +33,10 @@ public:
     Vec2 pivot { 0.5f, 0.5f };
     Vec2 sizeDelta { 100, 100 };
     Vec2 anchoredPosition { 0, 0 };
+
+    // Where the last layout of its canvas placed it, in its parent's
+    // unscaled reference pixels (what a scroll view measures).
+    Rect laidOut;
 
     // This element's rectangle inside `parent`.
     Rect Place(const Rect& parent) const;

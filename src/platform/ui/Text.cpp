@@ -1,29 +1,50 @@
 #include "platform/ui/Text.h"
 
-#include "platform/scene/ComponentRegistry.h"
+#include "platform/l10n/Localization.h"
+#include "platform/ui/UiPainter.h"
 
 namespace tk {
 
-namespace {
-template<typename M>
-M Text::*Own(M TextStyle::*member)
-{
-    return static_cast<M Text::*>(member);
-}
-} // namespace
-
 TK_COMPONENT(Text)
 {
+    Graphic::Fields(type);
     type.Field("text", &Text::text);
-    type.Field("font", Own(&TextStyle::font));
-    type.Field("fontSize", Own(&TextStyle::fontSize));
-    type.Field("color", Own(&TextStyle::color));
-    type.Field("alignment", Own(&TextStyle::alignment));
-    type.Field("lineSpacing", Own(&TextStyle::lineSpacing));
-    type.Field("outlineColor", Own(&TextStyle::outlineColor));
-    type.Field("outlineWidth", Own(&TextStyle::outlineWidth));
-    type.Field("shadowColor", Own(&TextStyle::shadowColor));
-    type.Field("shadowOffset", Own(&TextStyle::shadowOffset));
+    type.Field("phrase", &Text::phrase);
+    type.Field("font", &TextStyle::font);
+    type.Field("fontSize", &TextStyle::fontSize);
+    type.Field("alignment", &TextStyle::alignment);
+    type.Field("lineSpacing", &TextStyle::lineSpacing);
+    type.Field("outlineColor", &TextStyle::outlineColor);
+    type.Field("outlineWidth", &TextStyle::outlineWidth);
+    type.Field("shadowColor", &TextStyle::shadowColor);
+    type.Field("shadowOffset", &TextStyle::shadowOffset);
+    type.Field("wrap", &TextStyle::wrap);
+    type.Field("bestFit", &TextStyle::bestFit);
+    type.Field("minFontSize", &TextStyle::minFontSize);
+}
+
+Text::Text()
+{
+    Graphic::color = TextStyle::color;
+    raycastTarget = false;
+}
+
+void Text::OnCreate()
+{
+    if (!phrase.empty())
+        text = Localization::Get(phrase);
+}
+
+void Text::Emit(UiPainter& painter, const UiPlacement& at) const
+{
+    if (text.empty())
+        return;
+    TextStyle style = *this;
+    style.color = DrawColor();
+    // A fading label takes its outline and shadow with it.
+    style.outlineColor.a *= style.color.a;
+    style.shadowColor.a *= style.color.a;
+    painter.DrawText(text, style, at.rect, at.scale);
 }
 
 } // namespace tk

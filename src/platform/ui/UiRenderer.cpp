@@ -6,13 +6,8 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
 #include "platform/gpu/GlProgram.h"
 #include "platform/gpu/RenderTexture.h"
-#include "platform/core/StableOrder.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/UiShapes.glsl.h"
 #include "platform/ui/Utf8.h"
 
@@ -30,7 +25,11 @@ struct Vertex {
 struct Line {
     size_t begin, end;
     float width;
+    bool ellipsis = false; // cut here: "…" follows (and is counted in width)
 };
+
+constexpr char32_t ELLIPSIS = U'\u2026';
+constexpr Rect NO_CLIP { -1e9f, -1e9f, 2e9f, 2e9f };
 
 int AnchorColumn(TextAnchor a) { return static_cast<int>(a) % 3; } // 0 left, 1 centre, 2 right
 int AnchorRow(TextAnchor a) { return static_cast<int>(a) / 3; }    // 0 upper, 1 middle, 2 lower
@@ -45,7 +44,8 @@ struct UiRenderer::State {
     std::vector<Vertex> vertices;
     std::u32string codepoints;
     std::vector<Line> lines;
-    std::vector<Canvas*> canvasOrder;
+    CanvasLayout layout;
+    Rect clip = NO_CLIP;
     int targetWidth = 0, targetHeight = 0;
 
     explicit State(const FontFiles& fonts) : atlas(fonts)
@@ -71,8 +71,22 @@ struct UiRenderer::State {
     }
 
     // Two triangles over (x0, y0)-(x1, y1) with uv corners (u0, v0)-(u1, v1).
+    // Cut to the clip rect, the uv following linearly (glyph texels and the
+    // shapes' local coordinates alike), so a clipped quad looks exactly as
+    // the part of the whole one that a scissor would keep.
     void Quad(Vec2 low, Vec2 high, Vec2 uvLow, Vec2 uvHigh, Color color, Vec4 shape)
     {
+        Vec2 cutLow = glm::max(low, clip.min()), cutHigh = glm::min(high, clip.max());
+        if (cutLow.x >= cutHigh.x || cutLow.y >= cutHigh.y || color.a <= 0)
+            return;
+        if (cutLow != low || cutHigh != high) {
+            Vec2 span = high - low;
+            Vec2 uvSpan = uvHigh - uvLow;
+            uvHigh = uvLow + uvSpan * (cutHigh - low) / span;
+            uvLow = uvLow + uvSpan * (cutLow - low) / span;
+            low = cutLow;
+            high = cutHigh;
+        }
         Vertex a { low, uvLow, color, shape }, b { { high.x, low.y }, { uvHigh.x, uvLow.y }, color, shape },
             c { high, uvHigh, color, shape }, d { { low.x, high.y }, { uvLow.x, uvHigh.y }, color, shape };
         vertices.insert(vertices.end(), { a, b, c, a, c, d });
@@ -162,36 +176,19 @@ struct UiRenderer::State {
                 }
                 x += g.advance;
             }
+            if (line.ellipsis) {
+                const GlyphAtlas::Glyph& g = atlas.Get(style.font, size, ELLIPSIS);
+                Vec2 low { x + g.left + offset.x, baseline + g.top - g.height + offset.y };
+                Quad(low, low + Vec2(g.width, g.height), { g.u0, g.v1 }, { g.u1, g.v0 }, color, Vec4(0));
+            }
             baseline -= lineStep;
         }
     }
 
-    // `scale`: screen pixels per reference pixel.
-    void DrawNode(Transform& node, const UiFrame& parent, float scale)
-    {
-        SceneObject& object = node.sceneObject();
-        if (!object.activeInHierarchy())
-            return;
-        UiFrame frame = RectTransform::Layout(object, parent);
-        Rect rect = frame.Drawn();
-        Rect pixels { rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale };
-        // Text sizes and corner radii follow the scaling too.
-        float grown = scale * std::min(frame.factor.x, frame.factor.y);
-        for (auto& component : object.components()) {
-            if (!component->isActiveAndEnabled())
-                continue;
-            if (auto* image = dynamic_cast<Image*>(component.get()))
-                DrawImage(*image, pixels, grown);
-            else if (auto* text = dynamic_cast<Text*>(component.get()))
-                DrawTextNow(text->text, *text, pixels, grown);
-        }
-        for (Transform* child : node.children())
-            DrawNode(*child, frame, scale);
-    }
-
     void Shape(const Rect& rect, Color color, float radius);
     void Icon(const Rect& rect, Color color, int iconIndex);
-    void DrawImage(const Image& image, const Rect& pixels, float scale);
+    bool Fits(const TextStyle& style, int size, const Rect& rect);
+    void Cut(const TextStyle& style, int size, const Rect& rect);
     void DrawTextNow(std::string_view text, const TextStyle& style, const Rect& pixels, float scale);
 };
 
@@ -209,25 +206,39 @@ void UiRenderer::State::Icon(const Rect& rect, Color color, int iconIndex)
     Quad(c - r, c + r, Vec2(-r), Vec2(r), color, { 2.0f + iconIndex, r, r, 0 });
 }
 
-void UiRenderer::State::DrawImage(const Image& image, const Rect& pixels, float scale)
+bool UiRenderer::State::Fits(const TextStyle& style, int size, const Rect& rect)
 {
-    switch (image.shape) {
-    case ImageShape::Rectangle:
-        Shape(pixels, image.color, 0);
-        break;
-    case ImageShape::RoundedRect:
-        Shape(pixels, image.color, image.radius * scale);
-        break;
-    case ImageShape::Circle: {
-        float r = std::min(pixels.width, pixels.height) / 2;
-        Vec2 c = pixels.center();
-        Shape({ c.x - r, c.y - r, 2 * r, 2 * r }, image.color, r);
-        break;
-    }
-    case ImageShape::Icon:
-        if (int index = Image::IconIndex(image.icon); index >= 0)
-            Icon(pixels, image.color, index);
-        break;
+    Layout(style.font, size, style.wrap ? rect.width : 1e9f);
+    auto metrics = atlas.Metrics(style.font, size);
+    float height = metrics.ascender - metrics.descender
+        + metrics.lineHeight * style.lineSpacing * static_cast<float>(lines.size() - 1);
+    float width = 0;
+    for (const Line& line : lines)
+        width = std::max(width, line.width);
+    return height <= rect.height + 0.5f && width <= rect.width + 0.5f;
+}
+
+void UiRenderer::State::Cut(const TextStyle& style, int size, const Rect& rect)
+{
+    auto metrics = atlas.Metrics(style.font, size);
+    float lineStep = metrics.lineHeight * style.lineSpacing;
+    float first = metrics.ascender - metrics.descender;
+    size_t room = 1 + static_cast<size_t>(std::max(0.0f, std::floor((rect.height + 0.5f - first) / lineStep)));
+    bool cutBelow = lines.size() > room;
+    if (cutBelow)
+        lines.resize(room);
+    float dots = atlas.Get(style.font, size, ELLIPSIS).advance;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        Line& line = lines[k];
+        bool last = k + 1 == lines.size();
+        if (line.width <= rect.width + 0.5f && !(last && cutBelow))
+            continue;
+        while (line.end > line.begin && line.width + dots > rect.width + 0.5f) {
+            --line.end;
+            line.width = Advance(style.font, size, line.begin, line.end);
+        }
+        line.width += dots;
+        line.ellipsis = true;
     }
 }
 
@@ -237,7 +248,24 @@ void UiRenderer::State::DrawTextNow(std::string_view text, const TextStyle& styl
         return;
     DecodeUtf8(text, codepoints);
     int size = PixelSize(style, scale);
-    Layout(style.font, size, pixels.width);
+    if (!Fits(style, size, pixels)) {
+        if (style.bestFit) {
+            // The largest whole pixel size that fits, found by halving.
+            int low = std::min(size, std::max(1, static_cast<int>(std::lround(style.minFontSize * scale)))), high = size;
+            while (low < high) {
+                int mid = (low + high + 1) / 2;
+                if (Fits(style, mid, pixels))
+                    low = mid;
+                else
+                    high = mid - 1;
+            }
+            size = low;
+            if (!Fits(style, size, pixels))
+                Cut(style, size, pixels);
+        } else {
+            Cut(style, size, pixels);
+        }
+    }
     if (style.shadowOffset != Vec2(0) && style.shadowColor.a > 0)
         EmitGlyphs(style, size, pixels, style.shadowOffset * scale, style.shadowColor);
     if (style.outlineWidth > 0 && style.outlineColor.a > 0) {
@@ -262,6 +290,7 @@ void UiRenderer::Begin(RenderTexture& target)
     state_->targetWidth = target.width();
     state_->targetHeight = target.height();
     state_->vertices.clear();
+    state_->clip = NO_CLIP;
 }
 
 void UiRenderer::End()
@@ -316,27 +345,27 @@ Vec2 UiRenderer::MeasureText(std::string_view text, const TextStyle& style, floa
     return { width, height };
 }
 
-void UiRenderer::DrawCanvases(RenderTexture& target)
+void UiRenderer::SetClip(const Rect& clip) { state_->clip = clip; }
+
+void UiRenderer::EmitCanvases(int width, int height)
 {
     State& s = *state_;
-    s.canvasOrder.assign(Canvas::enabledCanvases().begin(), Canvas::enabledCanvases().end());
-    StableOrder(s.canvasOrder, [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    s.layout.Build(width, height);
+    for (const CanvasLayout::Element& element : s.layout.elements()) {
+        s.clip = element.clip;
+        element.graphic->Emit(*this, element.at);
+    }
+    s.clip = NO_CLIP;
+}
+
+void UiRenderer::DrawCanvases(RenderTexture& target)
+{
     Begin(target);
-    for (Canvas* canvas : s.canvasOrder)
-        DrawCanvas(*canvas, target.width(), target.height());
+    EmitCanvases(target.width(), target.height());
     End();
 }
 
-void UiRenderer::DrawCanvas(Canvas& canvas, int width, int height)
-{
-    if (!canvas.isActiveAndEnabled())
-        return;
-    Rect area = canvas.CanvasRect(width, height);
-    float scale = canvas.ScaleFactor(width, height);
-    // The canvas object itself covers the screen; its own RectTransform, if
-    // any, is ignored.
-    for (Transform* child : canvas.transform().children())
-        state_->DrawNode(*child, UiFrame { area }, scale);
-}
+const CanvasLayout& UiRenderer::layout() const { return state_->layout; }
+size_t UiRenderer::vertexCount() const { return state_->vertices.size(); }
 
 } // namespace tk

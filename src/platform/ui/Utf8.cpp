@@ -42,4 +42,40 @@ void DecodeUtf8(std::string_view text, std::u32string& out)
     }
 }
 
+void AppendUtf8(std::u32string_view codepoints, std::string& out)
+{
+    for (char32_t cp : codepoints) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+}
+
+std::string EncodeUtf8(std::u32string_view codepoints)
+{
+    std::string out;
+    AppendUtf8(codepoints, out);
+    return out;
+}
+
+size_t Utf16Length(std::string_view text)
+{
+    size_t units = 0;
+    for (char32_t cp : DecodeUtf8(text))
+        units += cp > 0xFFFF ? 2 : 1;
+    return units;
+}
+
 } // namespace tk
