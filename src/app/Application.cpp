@@ -25,6 +25,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/TemplateLibrary.h"
+#include "platform/ui/PointerRouter.h"
 
 namespace tk::app {
 
@@ -85,11 +86,15 @@ int RunApplication(const LaunchOptions& options)
     InputSystem input;
     ScriptedInput scripted(input);
     SdlInputSource sdlInput(input);
+    // Widgets take the pointer right after it is read; the loops that draw
+    // tell it the picture's size (headless runs route nothing).
+    PointerRouter pointerRouter;
     BackendClient backend(std::make_unique<CurlTransport>(), BackendSettings { options.backend, DEFAULT_TITLE_ID });
     PhysicsWorld physics;
     AudioSystem audio(options.headless ? AudioSystem::Output::Null : AudioSystem::Output::Device);
     Engine engine;
     engine.AddSystem(input);
+    engine.AddSystem(pointerRouter);
     engine.AddSystem(backend);
     engine.AddSystem(physics);
     engine.AddSystem(audio);

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/OffscreenContext.h"
 #include "platform/present/RenderSystem.h"
+#include "platform/ui/PointerRouter.h"
 
 namespace tk::app {
 
@@ -32,6 +33,8 @@ int RunOffscreenLoop(Engine& engine, const LaunchOptions& options, const FontFil
         // Pictures for people and CI: worth the smooth edges even in software.
         RenderSystem render(fonts, DEFAULT_SCREEN_WIDTH, DEFAULT_SCREEN_HEIGHT, SCREEN_SAMPLES);
         engine.AddSystem(render);
+        if (PointerRouter* router = PointerRouter::Current())
+            router->SetScreenSize(DEFAULT_SCREEN_WIDTH, DEFAULT_SCREEN_HEIGHT);
         RunHeadlessLoop(engine, options, afterFrame);
         status = SaveScreenshotIfAsked(render, options);
         engine.RemoveSystem(render);

@@ -12,6 +12,7 @@
 #include "platform/input/SdlInputSource.h"
 #include "platform/os/Window.h"
 #include "platform/present/RenderSystem.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/RectTransform.h"
 
 namespace tk::app {
@@ -61,6 +62,8 @@ int RunWindowedLoop(Engine& engine, const LaunchOptions& options, const FontFile
         picture = Picture(window);
         input.SetPicture(picture.min(), picture.size());
         render.SetScreenSize(static_cast<int>(picture.width), static_cast<int>(picture.height));
+        if (PointerRouter* router = PointerRouter::Current())
+            router->SetScreenSize(static_cast<int>(picture.width), static_cast<int>(picture.height));
         auto now = Clock::now();
         double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;

@@ -14,6 +14,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/Animator.h"
 #include "scoring/ScoreManager.h"
 
 namespace tk::game {
@@ -65,7 +66,8 @@ void RigidPlayerController::OnFrame()
     p.z += game.playerSpeed * 1.1f * Time::deltaTime();
     transform().SetPosition(p);
 
-    if (Input::GetPointer() || Input::GetKey(KeyCode::Space))
+    // A press on a button or any other widget is the UI's, not a hop.
+    if ((Input::GetPointer() && !Input::IsPointerOverUi()) || Input::GetKey(KeyCode::Space))
         Jump(-FindClosestLane());
 }
 
@@ -182,8 +184,8 @@ void RigidPlayerController::Die()
     rb->SetKinematic(false);
     rb->SetUseGravity(true);
     GetComponent<PlayerController>()->Die();
-    // FIXME: fire the "Die" trigger on the runner's animator once animators
-    // exist.
+    if (auto* animator = sceneObject().GetComponentInChildren<Animator>())
+        animator->SetTrigger("Die");
 }
 
 void RigidPlayerController::DieOnDeathPlane(const SceneObject& other)

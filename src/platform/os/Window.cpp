@@ -46,6 +46,9 @@ std::string Window::Open(const char* title, int width, int height, int minWidth,
         return std::string("cannot open an OpenGL 3.3 window: ") + SDL_GetError();
     SDL_GL_SetSwapInterval(0); // the frame loop paces itself
     SDL_SetWindowMinimumSize(state_->window, minWidth, minHeight);
+    // SDL starts the system's text input with the window; text fields start
+    // it when they take the keyboard.
+    SDL_StopTextInput();
     return "";
 }
 

@@ -45,7 +45,7 @@ void CanvasLayout::Walk(Transform& node, const UiFrame& parent, const Rect& clip
     float scale = canvasScale * std::min(frame.factor.x, frame.factor.y);
     for (auto& component : object.components())
         if (auto* graphic = dynamic_cast<Graphic*>(component.get()); graphic && graphic->isActiveAndEnabled())
-            elements_.push_back({ graphic, { rect, screen_, scale }, clip, &canvas });
+            elements_.push_back({ graphic, { rect, screen_, clip, scale }, clip, &canvas });
     Rect inner = clip;
     if (auto* mask = object.GetComponent<RectMask>(); mask && mask->isActiveAndEnabled())
         inner = clip.Intersect(rect);

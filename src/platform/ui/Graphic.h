@@ -18,6 +18,7 @@ class UiPainter;
 struct UiPlacement {
     Rect rect;        // its rect as drawn
     Rect screen;      // the whole target
+    Rect clip;        // what the painter cuts to now (a graphic that narrows it restores this)
     float scale = 1;  // target pixels per reference pixel, with its own and its ancestors' scale
 };
 

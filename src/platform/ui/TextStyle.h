@@ -4,6 +4,8 @@
 // spills: it wraps at spaces (or stays on one line), shrinks when `bestFit`
 // asks for it, and what still does not fit is cut with an ellipsis.
 
+#include <utility>
+
 #include "platform/math/MathTypes.h"
 #include "platform/ui/GlyphAtlas.h"
 

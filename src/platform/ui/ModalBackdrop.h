@@ -1,0 +1,17 @@
+#pragma once
+// Makes its object a modal window: a dimmed veil over the whole screen,
+// drawn just before the window's own contents, that catches every press
+// behind the window (on its canvas and on every canvas behind it).
+
+#include "platform/ui/Graphic.h"
+
+namespace tk {
+
+class ModalBackdrop : public Graphic {
+public:
+    ModalBackdrop() { color = { 0.03f, 0.04f, 0.08f, 0.62f }; }
+    void Emit(UiPainter& painter, const UiPlacement& at) const override;
+    Rect HitArea(const UiPlacement& at) const override { return at.screen; }
+};
+
+} // namespace tk
