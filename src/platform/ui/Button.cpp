@@ -12,6 +12,7 @@ TK_COMPONENT(Button)
     type.Field("hoveredColor", &Button::hoveredColor);
     type.Field("pressedColor", &Button::pressedColor);
     type.Field("disabledColor", &Button::disabledColor);
+    type.Field("disabledGraphic", &Button::disabledGraphic);
     type.Field("forceLook", &Button::forceLook);
     type.Field("forcedLook", &Button::forcedLook);
     type.Field("onClick", &Button::onClick);
@@ -58,9 +59,15 @@ void Button::OnDisable()
 
 void Button::ApplyLook()
 {
+    ButtonLook now = look();
+    if (disabledGraphic) {
+        disabledGraphic->SetEnabled(now == ButtonLook::Disabled);
+        if (targetGraphic)
+            targetGraphic->SetEnabled(now != ButtonLook::Disabled);
+    }
     if (!targetGraphic)
         return;
-    switch (look()) {
+    switch (now) {
     case ButtonLook::Normal: targetGraphic->tint = normalColor; break;
     case ButtonLook::Hovered: targetGraphic->tint = hoveredColor; break;
     case ButtonLook::Pressed: targetGraphic->tint = pressedColor; break;

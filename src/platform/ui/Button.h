@@ -1,6 +1,7 @@
 #pragma once
 // A button: its target graphic (the Graphic on its own object unless set)
-// takes the normal, hovered, pressed or disabled tint, and a release over
+// takes the normal, hovered, pressed or disabled tint (or, disabled, gives
+// way to a second image), and a release over
 // the button it was pressed on runs `onClick`. A button that is not
 // interactable catches the pointer (nothing behind it reacts) but never
 // clicks. With the keyboard focus, Enter clicks it.
@@ -19,9 +20,12 @@ public:
     bool interactable = true;
     Ref<Graphic> targetGraphic;
     Color normalColor { 1, 1, 1, 1 };
-    Color hoveredColor { 0.94f, 0.94f, 0.94f, 1 };
+    Color hoveredColor { 1.1f, 1.1f, 1.1f, 1 }; // above 1 brightens
     Color pressedColor { 0.74f, 0.74f, 0.74f, 1 };
     Color disabledColor { 0.66f, 0.66f, 0.66f, 0.55f };
+    // A second image for the disabled look (a grey face): shown instead of
+    // the target graphic while the button is disabled.
+    Ref<Graphic> disabledGraphic;
     // Shows a look without the pointer (a picture of every state).
     bool forceLook = false;
     ButtonLook forcedLook = ButtonLook::Normal;

@@ -1,10 +1,19 @@
 #include "platform/ui/ModalBackdrop.h"
 
+#include "platform/core/SceneObject.h"
 #include "platform/ui/UiPainter.h"
 
 namespace tk {
 
-TK_COMPONENT(ModalBackdrop) { Graphic::Fields(type); }
+TK_COMPONENT(ModalBackdrop)
+{
+    Graphic::Fields(type);
+    type.Operation("Open", &ModalBackdrop::Open);
+    type.Operation("Close", &ModalBackdrop::Close);
+}
+
+void ModalBackdrop::Open() { sceneObject().SetActive(true); }
+void ModalBackdrop::Close() { sceneObject().SetActive(false); }
 
 void ModalBackdrop::Emit(UiPainter& painter, const UiPlacement& at) const { painter.FillRect(at.screen, DrawColor()); }
 

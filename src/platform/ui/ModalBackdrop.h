@@ -9,7 +9,10 @@ namespace tk {
 
 class ModalBackdrop : public Graphic {
 public:
-    ModalBackdrop() { color = { 0.03f, 0.04f, 0.08f, 0.62f }; }
+    ModalBackdrop() { color = { 0.03f, 0.04f, 0.08f, 0.5f }; }
+    // Shows and hides the window (its object), for buttons to call.
+    void Open();
+    void Close();
     void Emit(UiPainter& painter, const UiPlacement& at) const override;
     Rect HitArea(const UiPlacement& at) const override { return at.screen; }
 };

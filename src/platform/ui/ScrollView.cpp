@@ -31,6 +31,13 @@ constexpr float STOP_SPEED = 1;      // reference pixels per second
 constexpr float SETTLE_DISTANCE = 0.01f; // reference pixels
 } // namespace
 
+void ScrollView::OnCreate()
+{
+    // The content starts where the file put it.
+    if (content)
+        offset_ = previousOffset_ = content->anchoredPosition.y;
+}
+
 float ScrollView::ViewHeight() const
 {
     auto* own = GetComponent<RectTransform>();

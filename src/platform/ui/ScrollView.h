@@ -37,6 +37,7 @@ public:
     float velocity() const { return velocity_; }
     bool dragging() const { return dragging_; }
 
+    void OnCreate() override;
     void OnFrame() override;
     void OnBeginDrag(const PointerEvent& e) override;
     void OnDrag(const PointerEvent& e) override;
