@@ -86,9 +86,10 @@ void Animator::Advance(float seconds)
     if (time_ >= length) {
         if (state.wrap == AnimatorWrap::Loop && length > 0) {
             // The end of the loop shows, then it starts over.
+            float over = time_ - length;
             time_ = length;
             Apply();
-            time_ = std::fmod(time_ + seconds - length, length);
+            time_ = std::fmod(over, length);
             running_.assign(running_.size(), Running {});
         } else if (!state.next.empty()) {
             time_ = length;

@@ -34,8 +34,8 @@ public:
     Vec2 sizeDelta { 100, 100 };
     Vec2 anchoredPosition { 0, 0 };
 
-    // Where the last layout of its canvas placed it, in its parent's
-    // unscaled reference pixels (what a scroll view measures).
+    // Where the last layout of its canvas placed it, in the canvas's
+    // reference pixels before any scaling (what a scroll view measures).
     Rect laidOut;
 
     // This element's rectangle inside `parent`.

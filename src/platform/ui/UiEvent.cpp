@@ -36,15 +36,17 @@ bool DecodeOne(const Json& j, UiCallDesc& out, DecodeContext& ctx, std::type_ind
                 out.operation = op;
                 break;
             }
-    DecodeContext::Scope scope(ctx, "call");
     if (!out.operation) {
+        DecodeContext::Scope scope(ctx, "call");
         ctx.Error("no component of the target has an operation \"" + call + "\"");
         return false;
     }
     if (j.contains("args")) {
+        DecodeContext::Scope scope(ctx, "args");
         out.args = out.operation->decodeArgs(j["args"], ctx);
         return out.args != nullptr;
     }
+    DecodeContext::Scope scope(ctx, "call");
     if (out.operation->arity == 0) {
         out.args = out.operation->decodeArgs(Json(), ctx);
         return out.args != nullptr;
