@@ -6,6 +6,11 @@
 #include "flow/RigidPlayerController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerRouter.h"
 #include "scoring/ScoreManager.h"
 #include "support/RunFixture.h"
 
@@ -99,6 +104,56 @@ TEST_F(RunnerControl, HoldingZigZagsFromLaneToLane)
     EXPECT_GE(directions.size(), 4u);
     for (size_t i = 1; i < directions.size(); ++i)
         EXPECT_EQ(directions[i], -directions[i - 1]);
+}
+
+TEST_F(RunnerControl, HoldingOnAButtonIsNoHop)
+{
+    // A button over the bottom left corner of a 1080 x 1920 screen.
+    PointerRouter router;
+    router.SetScreenSize(1080, 1920);
+    engine->AddSystem(router);
+    SceneObject& canvas = engine->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    SceneObject& button = engine->CreateObject("Button", &canvas.transform());
+    auto& placement = button.AddComponent<RectTransform>();
+    placement.anchorMin = placement.anchorMax = placement.pivot = { 0, 0 };
+    placement.sizeDelta = { 200, 200 };
+    button.AddComponent<Image>();
+    button.AddComponent<Button>();
+
+    auto& runner = StartRun();
+    Frames(40); // the first hop is over
+    int direction = runner.lastDirection;
+    scripted->PressPointer({ 10, 10 });
+    for (int i = 0; i < 100; ++i) {
+        engine->RunFixedFrame();
+        EXPECT_EQ(runner.lastDirection, direction) << "frame " << i;
+    }
+    scripted->MovePointer({ 500, 500 }); // held on, off the button: still the button's press
+    Frames(30);
+    EXPECT_EQ(runner.lastDirection, direction);
+    scripted->ReleasePointer();
+    Frames(1);
+    scripted->PressPointer({ 500, 500 }); // a press beside it hops
+    Frames(3);
+    EXPECT_EQ(runner.lastDirection, -direction);
+    engine->RemoveSystem(router);
+}
+
+TEST_F(RunnerControl, DyingFiresDieOnTheRunnersAnimator)
+{
+    auto& runner = StartRun();
+    SceneObject& body = engine->CreateObject("Body", &runner.transform());
+    engine->BeginBatch();
+    auto& animator = body.AddComponent<Animator>();
+    animator.controller.states = { { "Run", -1, AnimatorWrap::Once, "", {} }, { "Dead", -1, AnimatorWrap::Once, "", {} } };
+    animator.controller.transitions = { { "Die", "*", "Dead" } };
+    engine->EndBatch();
+    Frames(2);
+    EXPECT_EQ(animator.currentState(), "Run");
+    Vec3 p = runner.transform().position();
+    runner.transform().SetPosition({ 200, p.y, p.z }); // off the track
+    EXPECT_GT(FramesUntil([&] { return animator.currentState() == "Dead"; }, 150), 0);
 }
 
 TEST_F(RunnerControl, DistanceModeScoresAPointPerStretch)

@@ -37,6 +37,8 @@ struct EditCase {
     std::string clipboardAfter = {};
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
 class TextEditing : public UiFixture, public ::testing::WithParamInterface<EditCase> {
 protected:
     TextInput& Field()
