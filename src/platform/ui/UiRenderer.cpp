@@ -350,6 +350,7 @@ void UiRenderer::SetClip(const Rect& clip) { state_->clip = clip; }
 void UiRenderer::EmitCanvases(int width, int height)
 {
     State& s = *state_;
+    s.vertices.clear();
     s.layout.Build(width, height);
     for (const CanvasLayout::Element& element : s.layout.elements()) {
         s.clip = element.clip;

@@ -36,8 +36,9 @@ public:
 
     // Every enabled canvas, lowest sortingOrder first.
     void DrawCanvases(RenderTexture& target);
-    // Lays out and emits the canvases for a target of this size without
-    // sending anything to GL (what DrawCanvases does before End).
+    // Starts the batch over with the canvases laid out and emitted for a
+    // target of this size, sending nothing to GL (what DrawCanvases does
+    // between Begin and End).
     void EmitCanvases(int width, int height);
     const CanvasLayout& layout() const;
     size_t vertexCount() const;
