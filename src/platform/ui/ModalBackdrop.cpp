@@ -1,6 +1,7 @@
 #include "platform/ui/ModalBackdrop.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/UiPainter.h"
 
 namespace tk {
@@ -10,6 +11,12 @@ TK_COMPONENT(ModalBackdrop)
     Graphic::Fields(type);
     type.Operation("Open", &ModalBackdrop::Open);
     type.Operation("Close", &ModalBackdrop::Close);
+}
+
+void ModalBackdrop::OnEnable()
+{
+    if (PointerRouter* router = PointerRouter::Current())
+        router->Focus(nullptr);
 }
 
 void ModalBackdrop::Open() { sceneObject().SetActive(true); }

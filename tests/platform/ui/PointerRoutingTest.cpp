@@ -188,6 +188,13 @@ TEST_F(ButtonClicks, EnterClicksTheFocusedButton)
     scripted->PressEditKey(EditKey::Enter);
     Frames(1);
     EXPECT_EQ(clicks, 2);
+
+    router->Focus(button);
+    SceneObject& modal = engine->CreateObject("modal", &canvas->transform());
+    modal.AddComponent<ModalBackdrop>(); // opening a window takes the keyboard
+    scripted->PressEditKey(EditKey::Enter);
+    Frames(1);
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(ButtonClicks, APressOnTheUiIsTheUisUntilReleased)

@@ -6,6 +6,7 @@
 
 #include "platform/ui/ModalBackdrop.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextInput.h"
 #include "support/UiFixture.h"
 
 namespace tk::test {
@@ -52,6 +53,28 @@ TEST_F(UiLook, TextNeverSpillsOutOfItsRect)
         EXPECT_GT(inside, 200) << c.name;
         EXPECT_EQ(outside, 0) << c.name;
         DestroyImmediate(element);
+    }
+}
+
+TEST_F(UiLook, AClickPutsTheTextCaretAtTheNearestCodePoint)
+{
+    auto& field = Element("field", { 100, 800, 880, 120 }).AddComponent<TextInput>();
+    field.text = "가나다라마바";
+    field.fontSize = 60;
+    field.padding = 20;
+    Frames(1);
+    struct Case {
+        float x;
+        int caret;
+    } cases[] = { { 105, 0 }, { 960, 6 }, { 120 + 60 * 2.0f, 2 } }; // a Hangul syllable is about one em wide
+    for (const Case& c : cases) {
+        Press({ c.x, 860 });
+        Frames(1);
+        Release();
+        Frames(1);
+        EXPECT_TRUE(field.focused());
+        EXPECT_EQ(field.caret(), c.caret) << "click at " << c.x;
+        EXPECT_EQ(field.selectionAnchor(), c.caret);
     }
 }
 
