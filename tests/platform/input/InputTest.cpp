@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -203,6 +204,74 @@ TEST_F(SdlInput, Keys_MapSpaceAndBothBackKeys_AndFocusLossReleasesAll)
     EXPECT_FALSE(Input::GetKey(KeyCode::Space));
     EXPECT_FALSE(Input::GetPointer());
     EXPECT_TRUE(Input::GetPointerUp());
+}
+
+TEST_F(SdlInput, TextCompositionEditingKeysAndTheWheelArriveInOrder)
+{
+    auto key = [&](SDL_Keycode sym, Uint16 mod, Uint32 type = SDL_KEYDOWN) {
+        SDL_Event e {};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        source.Handle(e);
+    };
+    SDL_Event editing {};
+    editing.type = SDL_TEXTEDITING;
+    std::snprintf(editing.edit.text, sizeof editing.edit.text, "%s", "하");
+    editing.edit.start = 1;
+    source.Handle(editing);
+    SDL_Event text {};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "한");
+    source.Handle(text);
+    key(SDLK_BACKSPACE, KMOD_NONE);
+    key(SDLK_LEFT, KMOD_LSHIFT);
+    key(SDLK_v, KMOD_LCTRL);
+    key(SDLK_v, KMOD_NONE);   // a plain letter is text, not a key
+    key(SDLK_RETURN, KMOD_NONE, SDL_KEYUP); // only presses edit
+    key(SDLK_KP_ENTER, KMOD_NONE);
+    SDL_Event wheel {};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.preciseY = -2;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    source.Handle(wheel);
+    wheel.wheel.preciseY = 1;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    source.Handle(wheel);
+    system.ReadInput();
+
+    using Kind = EditEvent::Kind;
+    struct Expected {
+        Kind kind;
+        std::string text;
+        int cursor;
+        EditKey key;
+        bool shift;
+    } expected[] = {
+        { Kind::Composition, "하", 1, EditKey::Enter, false },
+        { Kind::Text, "한", 0, EditKey::Enter, false },
+        { Kind::Key, "", 0, EditKey::Backspace, false },
+        { Kind::Key, "", 0, EditKey::Left, true },
+        { Kind::Key, "", 0, EditKey::Paste, false },
+        { Kind::Key, "", 0, EditKey::Enter, false },
+    };
+    const auto& got = Input::EditEvents();
+    ASSERT_EQ(got.size(), std::size(expected));
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(got[i].text, expected[i].text) << i;
+        if (got[i].kind == Kind::Composition) {
+            EXPECT_EQ(got[i].cursor, expected[i].cursor);
+        }
+        if (got[i].kind == Kind::Key) {
+            EXPECT_EQ(got[i].key, expected[i].key) << i;
+            EXPECT_EQ(got[i].shift, expected[i].shift) << i;
+        }
+    }
+    EXPECT_EQ(Input::ScrollDelta(), Vec2(0, -3));
+    system.ReadInput();
+    EXPECT_TRUE(Input::EditEvents().empty()) << "each event counts in one frame";
+    EXPECT_EQ(Input::ScrollDelta(), Vec2(0, 0));
 }
 
 } // namespace tk::test
