@@ -1,5 +1,7 @@
 #include "platform/ui/CanvasLayout.h"
 
+#include <cmath>
+
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/StableOrder.h"
@@ -8,6 +10,29 @@
 #include "platform/ui/VerticalLayout.h"
 
 namespace tk {
+
+Vec2 UiTurn::Undo(Vec2 p) const
+{
+    Vec2 d = p - origin;
+    float det = x.x * y.y - y.x * x.y;
+    if (det == 0)
+        return p;
+    return { (d.x * y.y - y.x * d.y) / det, (x.x * d.y - d.x * x.y) / det };
+}
+
+UiTurn UiTurn::Then(float degrees, Vec2 pivot) const
+{
+    float a = glm::radians(degrees), c = std::cos(a), s = std::sin(a);
+    // The turn about the pivot, R(p - P) + P, then this one.
+    Vec2 rx { c, s }, ry { -s, c };
+    Vec2 ro = pivot - rx * pivot.x - ry * pivot.y;
+    UiTurn out;
+    out.x = x * rx.x + y * rx.y;
+    out.y = x * ry.x + y * ry.y;
+    out.origin = Apply(ro);
+    out.turned = true;
+    return out;
+}
 
 void CanvasLayout::Build(int width, int height)
 {
@@ -25,11 +50,12 @@ void CanvasLayout::Build(int width, int height)
         // The canvas object itself covers the screen; its own RectTransform,
         // if any, is ignored.
         for (Transform* child : canvas->transform().children())
-            Walk(*child, area, screen_, scale, *canvas);
+            Walk(*child, area, screen_, scale, *canvas, UiTurn {});
     }
 }
 
-void CanvasLayout::Walk(Transform& node, const UiFrame& parent, const Rect& clip, float canvasScale, const Canvas& canvas)
+void CanvasLayout::Walk(Transform& node, const UiFrame& parent, const Rect& clip, float canvasScale, const Canvas& canvas,
+    const UiTurn& parentTurn)
 {
     SceneObject& object = node.sceneObject();
     if (!object.activeInHierarchy())
@@ -39,25 +65,34 @@ void CanvasLayout::Walk(Transform& node, const UiFrame& parent, const Rect& clip
     if (layout && layout->isActiveAndEnabled())
         layout->Arrange();
     UiFrame frame = RectTransform::Layout(object, parent);
-    if (auto* placement = object.GetComponent<RectTransform>())
+    auto* placement = object.GetComponent<RectTransform>();
+    if (placement)
         placement->laidOut = frame.local;
     Rect rect = frame.Drawn().Scaled(canvasScale);
+    UiTurn turn = parentTurn;
+    if (node.localRotation() != Quat(1, 0, 0, 0)) {
+        float degrees = node.localEulerAngles().z;
+        Vec2 pivot = placement ? placement->pivot : Vec2(0.5f);
+        turn = parentTurn.Then(degrees, rect.min() + rect.size() * pivot);
+    }
     float scale = canvasScale * std::min(frame.factor.x, frame.factor.y);
     for (auto& component : object.components())
         if (auto* graphic = dynamic_cast<Graphic*>(component.get()); graphic && graphic->isActiveAndEnabled())
-            elements_.push_back({ graphic, { rect, screen_, clip, scale }, clip, &canvas });
+            elements_.push_back({ graphic, { rect, screen_, clip, scale }, clip, &canvas, turn });
     Rect inner = clip;
     if (auto* mask = object.GetComponent<RectMask>(); mask && mask->isActiveAndEnabled())
         inner = clip.Intersect(rect);
     for (Transform* child : node.children())
-        Walk(*child, frame, inner, canvasScale, canvas);
+        Walk(*child, frame, inner, canvasScale, canvas, turn);
 }
 
 const CanvasLayout::Element* CanvasLayout::HitTest(Vec2 point) const
 {
-    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
-        if (it->graphic->raycastTarget && it->clip.Contains(point) && it->graphic->HitArea(it->at).Contains(point))
+    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+        Vec2 p = it->turn.turned ? it->turn.Undo(point) : point;
+        if (it->graphic->raycastTarget && it->clip.Contains(p) && it->graphic->HitArea(it->at).Contains(p))
             return &*it;
+    }
     return nullptr;
 }
 

@@ -3,7 +3,10 @@
 // first, then the hierarchy in order (a parent before its children, earlier
 // siblings before later ones), skipping what is inactive. It lays out each
 // element (applying vertical layouts and clipping below rect masks) and
-// lists the graphics in drawing order. The renderer emits that list from the
+// lists the graphics in drawing order. An element turned about z (its
+// transform's local rotation) turns with its descendants about its pivot:
+// the renderer turns their emitted quads and the hit test turns the point
+// back. The renderer emits that list from the
 // front of it; the pointer router hit-tests it from the back, so what is
 // drawn on top is what catches the pointer.
 //
@@ -21,6 +24,16 @@ namespace tk {
 class Canvas;
 class Transform;
 
+// p -> origin + x * p.x + y * p.y, in target pixels.
+struct UiTurn {
+    Vec2 x { 1, 0 }, y { 0, 1 }, origin { 0, 0 };
+    bool turned = false;
+    Vec2 Apply(Vec2 p) const { return origin + x * p.x + y * p.y; }
+    Vec2 Undo(Vec2 p) const;
+    // This turn after a turn of `degrees` counter-clockwise about `pivot`.
+    UiTurn Then(float degrees, Vec2 pivot) const;
+};
+
 class CanvasLayout {
 public:
     struct Element {
@@ -28,6 +41,7 @@ public:
         UiPlacement at;
         Rect clip; // target pixels; the graphic is cut to it and catches nothing outside it
         const Canvas* canvas = nullptr;
+        UiTurn turn; // how its quads turn on the screen
     };
 
     // Lays out every enabled canvas on a target of the given size.
@@ -39,7 +53,8 @@ public:
     const Element* HitTest(Vec2 point) const;
 
 private:
-    void Walk(Transform& node, const UiFrame& parent, const Rect& clip, float canvasScale, const Canvas& canvas);
+    void Walk(Transform& node, const UiFrame& parent, const Rect& clip, float canvasScale, const Canvas& canvas,
+        const UiTurn& turn);
 
     std::vector<Canvas*> canvases_;
     std::vector<Element> elements_;

@@ -354,7 +354,11 @@ void UiRenderer::EmitCanvases(int width, int height)
     s.layout.Build(width, height);
     for (const CanvasLayout::Element& element : s.layout.elements()) {
         s.clip = element.clip;
+        size_t first = s.vertices.size();
         element.graphic->Emit(*this, element.at);
+        if (element.turn.turned)
+            for (size_t i = first; i < s.vertices.size(); ++i)
+                s.vertices[i].position = element.turn.Apply(s.vertices[i].position);
     }
     s.clip = NO_CLIP;
 }

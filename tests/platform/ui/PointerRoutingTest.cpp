@@ -42,6 +42,13 @@ TEST_F(HitTesting, FrontMostGraphicUnderThePointerCatchesIt)
     Panel("seeThrough", { 800, 1400, 300, 300 }).raycastTarget = false;
     auto& label = Element("label", { 1200, 1400, 300, 300 }).AddComponent<Text>();
     label.text = "labels let the pointer through";
+    // A bar turned upright about its centre (1400, 800), and its child with it.
+    Image& bar = Panel("turnedBar", { 1200, 750, 400, 100 });
+    auto* barPlacement = bar.GetComponent<RectTransform>();
+    barPlacement->pivot = { 0.5f, 0.5f }; // it turns about its pivot
+    barPlacement->anchoredPosition = { 1400, 800 };
+    bar.transform().SetLocalEulerAngles({ 0, 0, 90 });
+    Panel("turnedChild", { 0, 0, 100, 100 }, &bar.transform()); // the bar's left end: below the centre once turned
     // A second canvas in front: its widget wins over any hierarchy order of the first.
     Canvas& front = MakeCanvas("Front", 5);
     Panel("overlay", { 0, 1700, 300, 200 }, &front.transform());
@@ -66,6 +73,9 @@ TEST_F(HitTesting, FrontMostGraphicUnderThePointerCatchesIt)
         { { 900, 1500 }, "under" },
         { { 1300, 1500 }, nullptr },
         { { 100, 1800 }, "overlay" },
+        { { 1400, 950 }, "turnedBar" },   // above the centre: on the upright bar
+        { { 1400, 650 }, "turnedChild" }, // its left end, turned down
+        { { 1550, 800 }, nullptr },       // where its right end was before the turn
     };
     for (const Case& c : cases) {
         const CanvasLayout::Element* hit = layout.HitTest(c.reference * 0.25f);
