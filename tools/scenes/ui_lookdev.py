@@ -142,10 +142,14 @@ canvas_kids += [s, c]
 # animators
 canvas_kids.append(section("애니메이터", 1712))
 pulse = {"default": "Rest", "states": [
-    {"name": "Rest", "tweens": [{"property": "scale", "to": [1, 1, 1], "end": 0.2}]},
+    {"name": "Rest", "tweens": [{"property": "scale", "to": [1, 1, 1], "end": 0.2},
+                                {"property": "rotation", "from": [0, 0, 0], "to": [0, 0, 0], "end": 0.2}]},
     {"name": "Active", "wrap": "Loop", "length": 1.2, "tweens": [
         {"property": "scale", "from": [1, 1, 1], "to": [1.08, 1.08, 1], "start": 0, "end": 0.6, "ease": "InOutSine"},
-        {"property": "scale", "from": [1.08, 1.08, 1], "to": [1, 1, 1], "start": 0.6, "end": 1.2, "ease": "InOutSine"}]},
+        {"property": "scale", "from": [1.08, 1.08, 1], "to": [1, 1, 1], "start": 0.6, "end": 1.2, "ease": "InOutSine"},
+        {"property": "rotation", "from": [0, 0, 0], "to": [0, 0, 3], "start": 0, "end": 0.3, "ease": "OutQuad"},
+        {"property": "rotation", "from": [0, 0, 3], "to": [0, 0, -3], "start": 0.3, "end": 0.9, "ease": "InOutSine"},
+        {"property": "rotation", "from": [0, 0, -3], "to": [0, 0, 0], "start": 0.9, "end": 1.2, "ease": "InQuad"}]},
     {"name": "Reward", "next": "Rest", "tweens": [
         {"property": "scale", "from": [1, 1, 1], "to": [1.3, 1.3, 1], "end": 0.15, "ease": "OutBack"},
         {"property": "scale", "to": [1, 1, 1], "start": 0.15, "end": 0.5, "ease": "OutBounce"}]}],
@@ -158,7 +162,8 @@ newscore = {"default": "NewScore", "states": [
         {"property": "color", "from": "#ffffff", "to": "#ffe066", "end": 0.16},
         {"property": "scale", "to": [1, 1, 1], "start": 0.16, "end": 0.6, "ease": "OutElastic"},
         {"property": "color", "to": "#ffffff", "start": 0.3, "end": 0.6}]}]}
-canvas_kids.append(obj("Daily Reward", [rt(40, 1778, 560, 116), {"type": "Animator", "controller": pulse},
+canvas_kids.append(obj("Daily Reward", [rt(40 + 280, 1778 + 58, 560, 116, pivot=(0.5, 0.5)),  # pulses about its centre
+ {"type": "Animator", "controller": pulse},
                                          {"type": "Button", "targetGraphic": {"ref": "rewardFace"},
                                           "onClick": [{"target": {"ref": "reward"}, "call": "SetTrigger", "args": ["Reward"]}]},
                                          {"type": "DemoTrigger", "trigger": "activate"}], [
