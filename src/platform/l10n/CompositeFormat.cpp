@@ -27,10 +27,10 @@ std::string Grouped(std::string digits)
     return digits;
 }
 
-// Writes `arg` by `spec`; false when the spec does not apply to it.
-bool Apply(const FormatArg& arg, std::string_view spec, std::string& out)
+// Writes `arg` by `pattern`; false when the pattern does not apply to it.
+bool Apply(const FormatArg& arg, std::string_view pattern, std::string& out)
 {
-    if (spec.empty()) {
+    if (pattern.empty()) {
         if (auto* i = std::get_if<int64_t>(&arg))
             out = std::to_string(*i);
         else if (auto* d = std::get_if<double>(&arg)) {
@@ -41,9 +41,9 @@ bool Apply(const FormatArg& arg, std::string_view spec, std::string& out)
             out = std::get<std::string>(arg);
         return true;
     }
-    char kind = static_cast<char>(spec[0] & ~0x20); // upper case
+    char kind = static_cast<char>(pattern[0] & ~0x20); // upper case
     int precision = -1;
-    if (spec.size() > 1 && (!ParseInt(spec.substr(1), precision) || precision > 99))
+    if (pattern.size() > 1 && (!ParseInt(pattern.substr(1), precision) || precision > 99))
         return false;
     char buffer[160];
     if (std::holds_alternative<std::string>(arg))
@@ -105,9 +105,9 @@ FormatResult FormatComposite(std::string_view format, std::span<const FormatArg>
         if (close == std::string_view::npos)
             return Fail("the \"{\" at " + std::to_string(i) + " is never closed");
         std::string_view item = format.substr(i + 1, close - i - 1);
-        std::string_view spec;
+        std::string_view pattern;
         if (size_t colon = item.find(':'); colon != std::string_view::npos) {
-            spec = item.substr(colon + 1);
+            pattern = item.substr(colon + 1);
             item = item.substr(0, colon);
         }
         int width = 0;
@@ -123,8 +123,8 @@ FormatResult FormatComposite(std::string_view format, std::span<const FormatArg>
             return Fail("argument " + std::to_string(index) + " is missing (" + std::to_string(args.size())
                 + " given)");
         std::string value;
-        if (!Apply(args[index], spec, value))
-            return Fail("format \"" + std::string(spec) + "\" does not apply to argument " + std::to_string(index));
+        if (!Apply(args[index], pattern, value))
+            return Fail("format \"" + std::string(pattern) + "\" does not apply to argument " + std::to_string(index));
         size_t pad = static_cast<size_t>(std::abs(width));
         if (value.size() < pad)
             value = width > 0 ? std::string(pad - value.size(), ' ') + value : value + std::string(pad - value.size(), ' ');
