@@ -51,6 +51,9 @@ void TextInput::OnFrame() { Sync(); }
 
 void TextInput::OnDisable()
 {
+    // The router no longer talks to a disabled widget: give the keyboard up here.
+    if (focused_)
+        OnBlur();
     if (PointerRouter* router = PointerRouter::Current(); router && router->focused() == this)
         router->Focus(nullptr);
 }

@@ -124,6 +124,11 @@ TEST_F(UiFixture, TextInputSubmitsOnEnterAndEscapeLeavesTheKeyboard)
     scripted->Type("x");
     Frames(1);
     EXPECT_EQ(field.text, "하늘") << "typing without focus goes nowhere";
+    router->Focus(&field);
+    EXPECT_TRUE(input->textInputActive());
+    field.sceneObject().SetActive(false); // a window closing over the field
+    EXPECT_FALSE(input->textInputActive());
+    EXPECT_EQ(router->focused(), nullptr);
     field.onSubmit.Unsubscribe(submitToken);
     field.onValueChanged.Unsubscribe(changeToken);
 }
