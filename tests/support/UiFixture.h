@@ -10,7 +10,7 @@
 
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/render/RenderSystem.h"
+#include "platform/present/RenderSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerRouter.h"

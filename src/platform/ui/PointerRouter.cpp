@@ -1,7 +1,6 @@
 #include "platform/ui/PointerRouter.h"
 
-#include <cassert>
-
+#include "platform/core/Assert.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
@@ -22,7 +21,7 @@ H* As(const Ref<Component>& c)
 
 PointerRouter::PointerRouter()
 {
-    assert(!g_current && "only one PointerRouter at a time");
+    TK_ASSERT(!g_current, "only one PointerRouter at a time");
     g_current = this;
 }
 
