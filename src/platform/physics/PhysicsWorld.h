@@ -31,7 +31,6 @@ class Rigidbody;
 
 namespace physics {
 struct BodyRecord;
-struct ColliderRecord;
 }
 
 class PhysicsWorld : public EngineSystem {
@@ -75,13 +74,9 @@ public:
 private:
     friend class Physics; // casts against the Bullet world
 
-    void DetachCollider(physics::ColliderRecord& record);
-    void DropCollider(physics::ColliderRecord& record);
     void DropBody(physics::BodyRecord& record);
     void ReleaseBody(physics::BodyRecord& record);
     void TakeInBody(physics::BodyRecord& record);
-    void TakeInCollider(physics::ColliderRecord& record);
-    bool SyncCollider(physics::ColliderRecord& record, physics::BodyRecord* body);
 
     std::unique_ptr<State> state_;
     Vec3 gravity_ { 0, DEFAULT_GRAVITY, 0 };
