@@ -182,6 +182,21 @@ TEST_F(QueryTest, StaticColliders_FollowParentsLayersAndRefresh)
     EXPECT_NEAR(hit.point.y, 4.5f, 1e-3f);
 }
 
+TEST_F(QueryTest, StaticColliderMovedAside_IsFoundOnlyAtItsNewPlace)
+{
+    // Far enough that the old and new bounds do not overlap: a ray down the
+    // new place finds it only if the broadphase learnt of the move.
+    auto& post = Box("post", { 3, 1, 0 }, { 1, 2, 1 });
+    Frames(1);
+    post.transform().SetPosition({ -3, 1, 0 });
+    Frames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({ -3, 10, 0 }, { 0, -1, 0 }, 20, &hit, LayerMask::Everything()));
+    EXPECT_EQ(hit.collider, &post);
+    ASSERT_TRUE(Physics::Raycast({ 3, 10, 0 }, { 0, -1, 0 }, 20, &hit, LayerMask::Everything()));
+    EXPECT_EQ(hit.collider, ground);
+}
+
 TEST_F(QueryTest, StaticColliderMovedUnderABody_BecomesPartOfIt)
 {
     auto& crate = Box("crate", { 3, 4, 0 }, { 1, 1, 1 });
