@@ -1,13 +1,9 @@
 #include "platform/physics/PhysicsWorld.h"
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "platform/core/Assert.h"
-#include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorldState.h"
 
 namespace tk {
