@@ -90,7 +90,7 @@ void AutoplayPlayer::PlayRun()
     if (holding_) {
         // Let go as soon as the hop is under way, or the runner would hop
         // straight back on landing.
-        if (runner->lastDirection != directionAtPress_)
+        if (runner->startJumpTime != hopAtPress_)
             Hold(false);
         return;
     }
@@ -107,7 +107,7 @@ void AutoplayPlayer::PlayRun()
         return;
     if (!LaneClear(there, p.y, p.z + LANDING_FROM, p.z + LANDING_TO))
         return;
-    directionAtPress_ = runner->lastDirection;
+    hopAtPress_ = runner->startJumpTime;
     Hold(true);
 }
 

@@ -52,7 +52,8 @@ private:
     float stateSince_ = 0;
     bool holding_ = false;
     bool tapped_ = false;
-    int directionAtPress_ = 0;
+    // The runner's newest hop when the hold began: a newer one was accepted.
+    float hopAtPress_ = 0;
 };
 
 } // namespace tk::app

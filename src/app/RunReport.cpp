@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/SoundManager.h"
+#include "flow/GameManager.h"
 #include "flow/RunSummary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -101,6 +102,15 @@ std::string RunReport::ToJson() const
 {
     double peak = rssPeakMb_, now = rssEndMb_;
     ReadRss(peak, now);
+    // A run still under way when the frames ran out counts its coins and
+    // shows its score so far; a player that never dies still reports play.
+    int64_t coins = coinsCollected_;
+    json unfinished = nullptr;
+    if (runsStarted_ > runsEnded_ && game::GameManager::Instance) {
+        game::RunResult run = game::GameManager::Instance->RunSoFar();
+        coins += run.coins;
+        unfinished = run.score;
+    }
     json report = {
         { "frames", frames_ },
         { "seed", seed_ },
@@ -108,7 +118,8 @@ std::string RunReport::ToJson() const
         { "runs_started", runsStarted_ },
         { "runs_ended", runsEnded_ },
         { "scores", scores_ },
-        { "coins_collected", coinsCollected_ },
+        { "unfinished_run_score", unfinished },
+        { "coins_collected", coins },
         { "holders_spawned", holdersSeen_ },
         { "live_objects_max", liveObjectsMax_ },
         { "live_objects_end", liveObjectsEnd_ },

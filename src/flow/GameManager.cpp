@@ -108,18 +108,23 @@ void GameManager::SetGameState(GameState state)
 
 void GameManager::TellRunSummary(GameState state)
 {
-    // The wallet's run count holds what the backend has not confirmed yet,
-    // which may include an earlier run's coins; the run's own are the rise.
-    int coins = CoinManager::Instance ? CoinManager::Instance->CoinPerGame() : 0;
     if (state == GameState::Playing) {
-        coinsAtRunStart_ = coins;
+        coinsAtRunStart_ = CoinManager::Instance ? CoinManager::Instance->CoinPerGame() : 0;
         RunSummary::RunStarted.Raise();
     } else if (state == GameState::GameOver) {
         // GameOver comes just after the upload was sent, before any reply,
         // so the wallet still holds this run's coins.
-        int score = ScoreManager::Instance ? ScoreManager::Instance->Score() : 0;
-        RunSummary::RunEnded.Raise({ score, coins - coinsAtRunStart_ });
+        RunSummary::RunEnded.Raise(RunSoFar());
     }
+}
+
+RunResult GameManager::RunSoFar() const
+{
+    // The wallet's run count holds what the backend has not confirmed yet,
+    // which may include an earlier run's coins; the run's own are the rise.
+    int coins = CoinManager::Instance ? CoinManager::Instance->CoinPerGame() : 0;
+    int score = ScoreManager::Instance ? ScoreManager::Instance->Score() : 0;
+    return { score, coins - coinsAtRunStart_ };
 }
 
 void GameManager::PrepareGame()

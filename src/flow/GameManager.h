@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flow/GameState.h"
+#include "flow/RunSummary.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/ProjectSettings.h"
@@ -80,6 +81,8 @@ public:
     void ShowPlayer();
     void CleanScene();
     void ExitGame();
+    // The score and the coins of the run under way (or the last one).
+    RunResult RunSoFar() const;
 
     void OnCreate() override;
     void OnEnable() override;

@@ -41,6 +41,9 @@ void RigidPlayerController::OnStart()
     // rotation, and gravity stays off until it lands.
     rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
     centerPosList.fill(transform().position());
+    // This frame's forward step will cover the frame's elapsed time.
+    advancedUntil_ = Time::time() - Time::deltaTime();
+    centerTimeList_.fill(advancedUntil_);
     startZ = transform().position().z;
 }
 
@@ -65,7 +68,9 @@ void RigidPlayerController::OnFrame()
     Vec3 p = transform().position();
     p.z += game.playerSpeed * 1.1f * Time::deltaTime();
     transform().SetPosition(p);
+    advancedUntil_ = Time::time();
 
+    FollowStandingLane();
     // A press on a button or any other widget is the UI's, not a hop.
     if ((Input::GetPointer() && !Input::IsPointerOverUi()) || Input::GetKey(KeyCode::Space))
         Jump(-FindClosestLane());
@@ -78,16 +83,28 @@ int RigidPlayerController::FindClosestLane() const
     return std::abs(x - game.lCenter->position().x) < std::abs(x - game.rCenter->position().x) ? -1 : 1;
 }
 
+void RigidPlayerController::FollowStandingLane()
+{
+    if (!hopInFlight_)
+        lastDirection = FindClosestLane();
+}
+
 Vec3 RigidPlayerController::GetCenterVelocity()
 {
-    for (int i = 1; i < HISTORY; ++i)
+    for (int i = 1; i < HISTORY; ++i) {
         centerPosList[i - 1] = centerPosList[i];
+        centerTimeList_[i - 1] = centerTimeList_[i];
+    }
     centerPosList[HISTORY - 1] = transform().position();
-    float dt = Time::deltaTime();
-    // A frame without elapsed time (the window just regained focus) tells
-    // nothing about speed; keep the last measurement rather than divide by 0.
-    if (dt > 0)
-        playerSpeed = (centerPosList[HISTORY - 1] - centerPosList[0]) / (static_cast<float>(HISTORY - 1) * dt);
+    centerTimeList_[HISTORY - 1] = advancedUntil_;
+    // Divide by the time the entries span, not by a multiple of this frame's
+    // time: one long frame (a stall, a window drag) must not read as a stop.
+    // A history without elapsed time (the runner's first frame step, frames
+    // of no time while the window regains focus) tells nothing about speed;
+    // keep the last measurement.
+    float span = centerTimeList_[HISTORY - 1] - centerTimeList_[0];
+    if (span > 0)
+        playerSpeed = (centerPosList[HISTORY - 1] - centerPosList[0]) / span;
     return playerSpeed;
 }
 
@@ -135,6 +152,7 @@ Routine RigidPlayerController::JumpRoutine(int dir, float startTime)
     float distance = std::abs(targetX - transform().position().x);
     float hasMovedDistance = 0;
     rb->SetConstraints(RigidbodyConstraints::FreezePositionY);
+    hopInFlight_ = true;
 
     while (startTime == startJumpTime && hasMovedDistance < distance && IsPlaying()) {
         float delta = Time::deltaTime() * static_cast<float>(dir) * distance / game.jumpTime;
@@ -153,7 +171,10 @@ Routine RigidPlayerController::JumpRoutine(int dir, float startTime)
         co_await EndOfFrame {};
     }
 
-    if (startTime != startJumpTime || !IsPlaying())
+    if (startTime != startJumpTime)
+        co_return; // the newer hop owns the body and the flag
+    hopInFlight_ = false;
+    if (!IsPlaying())
         co_return;
     Vec3 p = transform().position();
     transform().SetPosition({ targetX, p.y, p.z });

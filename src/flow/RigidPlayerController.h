@@ -43,7 +43,8 @@ public:
     void CheckOnGround();
     // -1 when the left lane is nearer, +1 otherwise (a tie goes right).
     int FindClosestLane() const;
-    // Velocity over the position history; shifts the history.
+    // Velocity over the position history and the game time it spans; shifts
+    // the history.
     Vec3 GetCenterVelocity();
     void AddScoreWhenDistancePointMode();
     void Die();
@@ -59,8 +60,16 @@ private:
     Routine JumpRoutine(int dir, float startTime);
     Routine CheckPlayerStuck();
     void DieOnDeathPlane(const SceneObject& other);
+    // Between hops, a runner that something else (a sliding plane) has moved
+    // to the other lane counts as having last gone there.
+    void FollowStandingLane();
 
     int numberOfRolling_ = 1;
+    bool hopInFlight_ = false;
+    // Game time up to which the forward motion has been applied, and the same
+    // for each entry of the position history.
+    float advancedUntil_ = 0;
+    std::array<float, HISTORY> centerTimeList_ {};
 };
 
 } // namespace tk::game

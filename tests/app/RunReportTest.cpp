@@ -34,19 +34,25 @@ TEST_F(RunReportTest, CountsRunsScoresAndHoldersUnderItsStableNames)
     sample(260); // into the first holder, which lays the second
     wallet.AddCoins(2);
     int runCoins = wallet.CoinPerGame() - 5; // with any the runner picked up
+    // Still under way: the run so far.
+    auto open = nlohmann::json::parse(report.ToJson());
+    EXPECT_EQ(open["scores"], nlohmann::json::array());
+    EXPECT_EQ(open["unfinished_run_score"], 1);
+    EXPECT_EQ(open["coins_collected"], runCoins);
     Game().GameOver();
     sample(40);
     auto json = nlohmann::json::parse(report.ToJson());
     for (const char* key : { "frames", "seed", "simulated_seconds", "runs_started", "runs_ended", "scores",
-             "coins_collected", "holders_spawned", "live_objects_max", "live_objects_end", "frame_ms",
+             "unfinished_run_score", "coins_collected", "holders_spawned", "live_objects_max", "live_objects_end", "frame_ms",
              "spawn_frame_ms_max", "rss_mb", "audio" })
         EXPECT_TRUE(json.contains(key)) << key;
-    EXPECT_EQ(json.size(), 14u);
+    EXPECT_EQ(json.size(), 15u);
     EXPECT_EQ(json["frames"], 300);
     EXPECT_EQ(json["seed"], 7);
     EXPECT_EQ(json["runs_started"], 1);
     EXPECT_EQ(json["runs_ended"], 1);
     EXPECT_EQ(json["scores"], nlohmann::json::array({ 1 }));
+    EXPECT_TRUE(json["unfinished_run_score"].is_null());
     EXPECT_EQ(json["holders_spawned"], 1);
     EXPECT_GE(runCoins, 2);
     EXPECT_EQ(json["coins_collected"], runCoins);

@@ -6,6 +6,7 @@
 #include "flow/RigidPlayerController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/core/ProjectSettings.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/PointerRouter.h"
 #include "scoring/ScoreManager.h"
 #include "support/RunFixture.h"
+#include "track/MovingPlane.h"
 
 namespace tk::test {
 
@@ -89,6 +91,54 @@ TEST_F(RunnerControl, RequestsMidAirOrTowardsTheLastDirectionAreIgnored)
     runner.Jump(1);
     EXPECT_EQ(runner.startJumpTime, hop);
     EXPECT_EQ(runner.lastDirection, 1);
+}
+
+TEST_F(RunnerControl, ARunnerCarriedToTheOtherLaneHopsBackAndNotFurther)
+{
+    auto& runner = StartRun(); // lands on the left lane at once: the last hop went left
+    Frames(5);
+    ASSERT_EQ(runner.lastDirection, -1);
+    float z = runner.transform().position().z;
+    // A sliding plate just above the track under the runner, moved by the
+    // game's own sliding-plane component from the left lane to the right.
+    SceneObject& left = engine->CreateObject("left pivot");
+    left.transform().SetPosition({ -12, -4.5f, z + 300 });
+    SceneObject& right = engine->CreateObject("right pivot");
+    right.transform().SetPosition({ 12, -4.5f, z + 300 });
+    SceneObject& plate = engine->CreateObject("plate");
+    plate.SetLayer(ProjectSettings::Get().LayerFromName("Ground"));
+    SceneObject& slider = engine->CreateObject("slider");
+    engine->BeginBatch();
+    plate.AddComponent<BoxCollider>().size = { 16, 10, 800 };
+    plate.AddComponent<Rigidbody>().isKinematic = true;
+    auto& sliding = slider.AddComponent<game::MovingPlane>();
+    sliding.lPivot = &left.transform();
+    sliding.rPivot = &right.transform();
+    sliding.movingPlane = &plate.transform();
+    sliding.movingSpeed = 16;
+    engine->EndBatch();
+    Frames(2);
+    sliding.OnTriggerEnter(*runner.GetComponent<BoxCollider>());
+    ASSERT_GT(FramesUntil([&] { return X(runner) > 11; }, 90), 0) << "not carried: x = " << X(runner);
+    Frames(2);
+    EXPECT_EQ(runner.lastDirection, 1);
+
+    float hop = runner.startJumpTime;
+    runner.Jump(1); // towards the lane it stands on
+    EXPECT_EQ(runner.startJumpTime, hop);
+    scripted->PressPointer({ 10, 10 });
+    Frames(1);
+    EXPECT_NE(runner.startJumpTime, hop);
+    EXPECT_EQ(runner.lastDirection, -1);
+    // Still held while the hop takes off, still nearer the right lane: the
+    // hop under way is not started over.
+    hop = runner.startJumpTime;
+    Frames(3);
+    scripted->ReleasePointer();
+    EXPECT_EQ(runner.startJumpTime, hop);
+    FramesUntil([&] { return X(runner) == Game().lCenter->position().x; }, 60);
+    EXPECT_EQ(X(runner), Game().lCenter->position().x);
+    EXPECT_EQ(Game().GetGameState(), GameState::Playing);
 }
 
 TEST_F(RunnerControl, HoldingZigZagsFromLaneToLane)
@@ -192,6 +242,24 @@ TEST_F(RunnerControl, ABlockedRunnerDiesAfterTheStuckCountdown)
     EXPECT_EQ(Game().GetGameState(), GameState::GameOver);
     EXPECT_LT(runner.transform().position().z, wall.transform().position().z);
 }
+
+// A window drag or a disk stall: one long frame amid steady ones, up to the
+// longest frame the clock lets through.
+class RunnerSlowFrame : public RunnerControl, public ::testing::WithParamInterface<float> { };
+
+TEST_P(RunnerSlowFrame, AtFullSpeedIsNoStop)
+{
+    auto& runner = StartRun();
+    Frames(40);
+    ASSERT_EQ(Game().GetGameState(), GameState::Playing);
+    engine->RunFrame(GetParam(), GetParam());
+    Frames(20);
+    EXPECT_EQ(Game().GetGameState(), GameState::Playing);
+    EXPECT_EQ(runner.playerStuckCountingDownTime, RigidPlayerController::STUCK_DIE_TIME);
+    EXPECT_NEAR(runner.playerSpeed.z, Game().playerSpeed * 1.1f, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seconds, RunnerSlowFrame, ::testing::Values(0.15f, 0.25f, 1.0f / 3.0f));
 
 TEST_F(RunnerControl, FallingIntoTheKillZoneEndsTheRunOnce)
 {
