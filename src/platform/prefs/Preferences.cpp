@@ -1,17 +1,12 @@
 #include "platform/prefs/Preferences.h"
 
-#include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/prefs/PreferencesFile.h"
 
 namespace tk {
 
@@ -19,28 +14,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string DatedSuffix()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm parts {};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-    return text;
-}
+using Values = std::map<std::string, std::variant<int, std::string>>;
 
-bool WriteAll(int fd, const std::string& text)
+// Keeps the strings and the integers that fit an int; returns the other
+// keys, each with what was wrong with it.
+std::vector<std::string> KeepValues(const nlohmann::json& doc, Values& values)
 {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
+    std::vector<std::string> dropped;
+    for (auto& [key, value] : doc.items()) {
+        if (value.is_string())
+            values[key] = value.get<std::string>();
+        else if (value.is_number_unsigned() && value.get<uint64_t>() <= INT_MAX)
+            values[key] = static_cast<int>(value.get<uint64_t>());
+        else if (value.is_number_integer() && !value.is_number_unsigned() && value.get<int64_t>() >= INT_MIN
+            && value.get<int64_t>() <= INT_MAX)
+            values[key] = static_cast<int>(value.get<int64_t>());
+        else if (value.is_number_integer())
+            dropped.push_back("\"" + key + "\" (out of range)");
+        else
+            dropped.push_back("\"" + key + "\" (a " + std::string(value.type_name()) + ", not an integer or a string)");
     }
-    return true;
+    return dropped;
 }
 
 } // namespace
@@ -59,38 +53,59 @@ bool Preferences::Open(const std::string& dataDir)
     s.values.clear();
     std::error_code ec;
     fs::create_directories(dataDir, ec);
-    s.path = (fs::path(dataDir) / FILE_NAME).string();
-    std::ifstream in(s.path);
-    if (!in)
+    PreferencesFile file((fs::path(dataDir) / FILE_NAME).string());
+    s.path = file.path();
+    s.writable = true;
+    file.RemoveStaleTemporaries();
+
+    std::string text, why;
+    switch (file.Read(text, why)) {
+    case PreferencesFile::ReadResult::Absent:
         return true; // no preferences yet
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-    bool valid = doc.is_object();
-    if (valid)
-        for (auto& [key, value] : doc.items())
-            valid = valid && (value.is_number_integer() || value.is_string());
-    if (!valid) {
-        std::string aside = s.path + ".corrupt-" + DatedSuffix();
-        fs::rename(s.path, aside, ec);
-        std::fprintf(stderr, "warning: %s could not be read; kept it as %s and started with empty preferences\n",
-            s.path.c_str(), ec ? "(could not move it aside)" : aside.c_str());
+    case PreferencesFile::ReadResult::Unreadable:
+        s.writable = false;
+        std::fprintf(stderr,
+            "warning: cannot read the preferences %s (%s); left it as it is, and this session's changes will not be "
+            "saved\n",
+            s.path.c_str(), why.c_str());
+        return false;
+    case PreferencesFile::ReadResult::Read:
+        break;
+    }
+
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    std::vector<std::string> dropped;
+    if (doc.is_object())
+        dropped = KeepValues(doc, s.values);
+    if (doc.is_object() && dropped.empty())
+        return true;
+
+    std::string aside = file.MoveAside(why);
+    if (aside.empty()) {
+        // The original could not be kept aside: never write over it.
+        s.writable = false;
+        std::fprintf(stderr, "warning: the preferences %s are damaged and cannot be moved aside (%s); left them as "
+                             "they are, and this session's changes will not be saved\n",
+            s.path.c_str(), why.c_str());
         return false;
     }
-    for (auto& [key, value] : doc.items()) {
-        if (value.is_string())
-            s.values[key] = value.get<std::string>();
-        else
-            s.values[key] = value.get<int>();
+    if (!doc.is_object()) {
+        std::fprintf(stderr, "warning: %s is no valid preferences file; kept it as %s and started with empty preferences\n",
+            s.path.c_str(), aside.c_str());
+        return false;
     }
-    return true;
+    for (auto& key : dropped)
+        std::fprintf(stderr, "warning: %s: dropped the preference %s; kept the original as %s\n", s.path.c_str(),
+            key.c_str(), aside.c_str());
+    Flush(); // the kept keys go straight back where they were
+    return false;
 }
 
 void Preferences::Close()
 {
     store().values.clear();
     store().path.clear();
+    store().writable = false;
 }
 
 int Preferences::GetInt(const std::string& key, int defaultValue)
@@ -128,31 +143,15 @@ void Preferences::DeleteAll() { store().values.clear(); }
 bool Preferences::Flush()
 {
     Store& s = store();
-    if (s.path.empty())
+    if (s.path.empty() || !s.writable)
         return false;
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [key, value] : s.values)
         std::visit([&](auto& v) { doc[key] = v; }, value);
-    std::string text = doc.dump(2) + "\n";
-
-    std::string temporary = s.path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        std::fprintf(stderr, "warning: cannot write preferences to %s: %s\n", temporary.c_str(), std::strerror(errno));
+    std::string why;
+    if (!PreferencesFile(s.path).Replace(doc.dump(2) + "\n", why)) {
+        std::fprintf(stderr, "warning: cannot write preferences to %s: %s\n", s.path.c_str(), why.c_str());
         return false;
-    }
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), s.path.c_str()) != 0) {
-        std::fprintf(stderr, "warning: cannot write preferences to %s: %s\n", s.path.c_str(), std::strerror(errno));
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    int dir = ::open(fs::path(s.path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
     return true;
 }

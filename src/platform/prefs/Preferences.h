@@ -2,11 +2,16 @@
 // The player's preferences: integers and strings under string keys, kept in
 // a JSON file in the data directory.
 //
-// Writes stay in memory until Flush(), which writes a temporary file, syncs
-// it and renames it over the old one, so a crash leaves either the old or the
-// new file, never a torn one. A file that does not parse is moved aside with a
-// dated suffix, a warning is printed, and the game starts with empty
-// preferences.
+// Writes stay in memory until Flush(), which replaces the file atomically
+// (see PreferencesFile), so a crash leaves either the old or the new file,
+// never a torn one. Nothing is lost to a bad file:
+// - a file that cannot be read (permissions, not a regular file) is left as
+//   it is and never overwritten; the game runs without saving preferences;
+// - a file that does not parse is moved aside with a dated suffix and the
+//   store starts empty;
+// - a value of another type or out of range drops only its key: the
+//   original file is moved aside and the other keys are written back.
+// Every such case prints a warning.
 
 #include <map>
 #include <string>
@@ -17,8 +22,7 @@ namespace tk {
 class Preferences {
 public:
     // Opens (or starts) the store in `dataDir`; the directory is created if
-    // missing. Returns false, with a warning printed, if it cannot be read;
-    // the store then starts empty.
+    // missing. Returns false when it printed a warning (above).
     static bool Open(const std::string& dataDir);
     // Closes the store without flushing.
     static void Close();
@@ -31,9 +35,10 @@ public:
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
     // Writes to storage; returns false (store unchanged in memory) if the
-    // write failed.
+    // write failed or the file at the path was not read.
     static bool Flush();
 
+    // The file read and written: where a link at the usual path points.
     static const std::string& filePath();
     static constexpr const char* FILE_NAME = "preferences.json";
 
@@ -41,6 +46,8 @@ private:
     using Value = std::variant<int, std::string>;
     struct Store {
         std::string path;
+        // False when the file at the path was not read: it must survive.
+        bool writable = false;
         std::map<std::string, Value> values;
     };
     static Store& store();
