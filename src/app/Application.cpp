@@ -109,19 +109,21 @@ int RunApplication(const LaunchOptions& options)
         first = fs::path(options.sceneFile).stem().string();
         scenePaths[first] = options.sceneFile;
     }
-    auto pathOf = [&](const std::string& name) {
+    // Any other name goes through LoadScene, which keeps it inside
+    // assets/scenes.
+    auto load = [&](const std::string& name, std::vector<std::string>& errors) {
         auto it = scenePaths.find(name);
-        return it != scenePaths.end() ? it->second : library.ScenePath(name);
+        return it != scenePaths.end() ? library.LoadSceneFile(it->second, errors) : library.LoadScene(name, errors);
     };
 
     std::vector<std::string> errors;
-    if (!library.LoadSceneFile(pathOf(first), errors)) {
+    if (!load(first, errors)) {
         PrintErrors(errors);
         return EXIT_BROKEN_INSTALLATION;
     }
     engine.SetSceneBuilder([&](Engine&, const std::string& name) {
         std::vector<std::string> loadErrors;
-        const scene::SceneDesc* desc = library.LoadSceneFile(pathOf(name), loadErrors);
+        const scene::SceneDesc* desc = load(name, loadErrors);
         if (!desc) {
             // Only a scene named at run time can fail here; the first one was
             // checked above. Say so and keep the game running on what is left.

@@ -1,7 +1,11 @@
 #include "platform/render/Texture2D.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
@@ -63,8 +67,23 @@ std::string Texture2D::SavePng(const std::string& path) const
     // PNG rows run from the top: start at the last row and step backwards.
     int stride = width_ * bytesPerPixel();
     const uint8_t* topRow = pixels_.data() + static_cast<size_t>(height_ - 1) * stride;
-    if (!stbi_write_png(path.c_str(), width_, height_, bytesPerPixel(), topRow, -stride))
-        return "cannot write " + path;
+    // Encoded in memory and written here: the encoder's own file writing
+    // ignores write errors, so a full disk would pass as a saved picture.
+    std::string png;
+    auto append = [](void* out, void* data, int size) { static_cast<std::string*>(out)->append(static_cast<char*>(data), static_cast<size_t>(size)); };
+    if (!stbi_write_png_to_func(append, &png, width_, height_, bytesPerPixel(), topRow, -stride))
+        return "cannot encode the picture for " + path;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return "cannot write " + path + ": " + std::strerror(errno);
+    bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size() && std::fflush(file) == 0;
+    int error = errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written)
+        return "cannot write " + path + ": " + std::strerror(error);
     return {};
 }
 

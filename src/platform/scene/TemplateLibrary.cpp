@@ -1,5 +1,6 @@
 #include "platform/scene/TemplateLibrary.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -259,13 +260,19 @@ const SceneDesc* TemplateLibrary::LoadSceneFile(const std::string& path, std::ve
     return (scenes_[path] = std::move(scene)).get();
 }
 
+bool TemplateLibrary::IsSceneName(const std::string& name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    });
+}
+
 const SceneDesc* TemplateLibrary::LoadScene(const std::string& name, std::vector<std::string>& errors)
 {
-    for (char c : name)
-        if (!(isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) {
-            errors.push_back("scene name \"" + name + "\" may hold only letters, digits, '_' and '-'");
-            return nullptr;
-        }
+    if (!IsSceneName(name)) {
+        errors.push_back("scene name \"" + name + "\" " + SCENE_NAME_RULE);
+        return nullptr;
+    }
     return LoadSceneFile(ScenePath(name), errors);
 }
 

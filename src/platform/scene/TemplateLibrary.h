@@ -33,8 +33,12 @@ public:
 
     // Parses a scene file; nullptr (with errors) if it has any error.
     const SceneDesc* LoadSceneFile(const std::string& path, std::vector<std::string>& errors);
-    // assets/scenes/NAME.json
+    // assets/scenes/NAME.json; NAME must pass IsSceneName.
     const SceneDesc* LoadScene(const std::string& name, std::vector<std::string>& errors);
+    // A scene is named by letters, digits, '_' and '-' only, so that no name
+    // reaches outside assets/scenes.
+    static bool IsSceneName(const std::string& name);
+    static constexpr const char* SCENE_NAME_RULE = "may hold only letters, digits, '_' and '-'";
     std::string ScenePath(const std::string& name) const { return assetsDir_ + "/scenes/" + name + ".json"; }
 
     // Builds a parsed scene into the current engine (one batch).
