@@ -31,6 +31,7 @@ BackendClient::BackendClient(std::unique_ptr<BackendTransport> transport, Backen
     , settings_(std::move(settings))
     , finishedMutex_(std::make_shared<std::mutex>())
     , finished_(std::make_shared<std::vector<Finished>>())
+    , spent_(std::make_shared<std::vector<nlohmann::json>>())
 {
     TK_ASSERT(!g_current, "only one BackendClient at a time");
     g_current = this;
@@ -62,9 +63,16 @@ void BackendClient::Call(const std::string& call, nlohmann::json request, Succes
         exchange.sessionTicket = sessionTicket_;
     exchange.body = request.dump();
 
-    auto deliver = [mutex = finishedMutex_, finished = finished_, id](HttpExchange done) {
+    // Runs on the transport's thread: the decoding happens there, so that
+    // the main thread only hands a finished document to its callback.
+    auto deliver = [mutex = finishedMutex_, finished = finished_, spent = spent_, id](HttpExchange done) {
+        nlohmann::json reply = done.transportFailed ? nlohmann::json(nlohmann::json::value_t::discarded)
+                                                    : nlohmann::json::parse(done.replyBody, nullptr, false);
+        std::string().swap(done.replyBody);
+        std::vector<nlohmann::json> freeing;
         std::lock_guard lock(*mutex);
-        finished->push_back({ id, std::move(done) });
+        finished->push_back({ id, std::move(done), std::move(reply) });
+        freeing.swap(*spent); // freed as the lock is let go
     };
     if (settings_.baseUrl.empty()) {
         exchange.transportFailed = true;
@@ -91,13 +99,18 @@ void BackendClient::DeliverReplies()
         Pending pending = std::move(*it);
         pending_.erase(it);
         --inFlight_;
-        Complete(pending, done.exchange);
+        Complete(pending, done);
     }
+    std::lock_guard lock(*finishedMutex_);
+    for (auto& done : delivering_)
+        spent_->push_back(std::move(done.reply));
     delivering_.clear();
 }
 
-void BackendClient::Complete(const Pending& pending, const HttpExchange& exchange)
+void BackendClient::Complete(const Pending& pending, const Finished& done)
 {
+    const HttpExchange& exchange = done.exchange;
+    const nlohmann::json& reply = done.reply;
     auto fail = [&](const BackendError& error) {
         if (pending.onFailure)
             pending.onFailure(error);
@@ -106,13 +119,12 @@ void BackendClient::Complete(const Pending& pending, const HttpExchange& exchang
         fail(ConnectionError(exchange.transportError));
         return;
     }
-    nlohmann::json reply = nlohmann::json::parse(exchange.replyBody, nullptr, false);
     if (reply.is_discarded() || !reply.is_object()) {
         fail(ConnectionError("the reply is not JSON (HTTP " + std::to_string(exchange.httpStatus) + ")",
             exchange.httpStatus));
         return;
     }
-    if (reply.contains("error") || !reply.contains("data") || !reply["data"].is_object()) {
+    if (reply.contains("error") || !reply.contains("data") || !reply.at("data").is_object()) {
         BackendError error;
         error.httpStatus = exchange.httpStatus;
         if (auto it = reply.find("errorCode"); it != reply.end() && it->is_number_integer())
@@ -124,7 +136,7 @@ void BackendClient::Complete(const Pending& pending, const HttpExchange& exchang
         fail(error);
         return;
     }
-    const nlohmann::json& data = reply["data"];
+    const nlohmann::json& data = reply.at("data");
     if (IsLoginCall(pending.call)) {
         auto ticket = data.find("SessionTicket");
         if (ticket == data.end() || !ticket->is_string() || ticket->get<std::string>().empty()) {

@@ -3,9 +3,10 @@
 //
 // Calls are POSTs of JSON to {base}/Client/{Call}; the login calls carry the
 // title id in the body, every other call the session ticket of the last
-// successful login. Requests go to the transport's worker; finished replies
-// wait in a queue and their callbacks run on the main thread, in frame step 2,
-// in the order they finished. A reply is an error when it has an "error" key
+// successful login. Requests go to the transport's worker, which also
+// decodes each reply's JSON; decoded replies wait in a queue and their
+// callbacks run on the main thread, in frame step 2, in the order they
+// finished. A reply is an error when it has an "error" key
 // or lacks "data"; no reply at all, or one that is not JSON, is a connection
 // error.
 
@@ -73,7 +74,8 @@ public:
 private:
     struct Finished {
         uint64_t id;
-        HttpExchange exchange;
+        HttpExchange exchange; // its body already decoded into `reply`
+        nlohmann::json reply;  // discarded when the body is not JSON
     };
     struct Pending {
         uint64_t id;
@@ -81,7 +83,7 @@ private:
         Success onSuccess;
         Failure onFailure;
     };
-    void Complete(const Pending& pending, const HttpExchange& exchange);
+    void Complete(const Pending& pending, const Finished& done);
 
     std::unique_ptr<BackendTransport> transport_;
     BackendSettings settings_;
@@ -92,6 +94,9 @@ private:
     // Filled by the transport's thread, drained on the main thread.
     std::shared_ptr<std::mutex> finishedMutex_;
     std::shared_ptr<std::vector<Finished>> finished_;
+    // Documents whose callbacks have run, freed on the transport's thread
+    // with its next reply: freeing a large one takes milliseconds.
+    std::shared_ptr<std::vector<nlohmann::json>> spent_;
     std::vector<Finished> delivering_;
 };
 
