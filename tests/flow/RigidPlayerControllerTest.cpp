@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "flow/BottomTrigger.h"
 #include "flow/GameManager.h"
+#include "flow/PlayerController.h"
 #include "flow/RigidPlayerController.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/core/ProjectSettings.h"
@@ -277,5 +280,180 @@ TEST_F(RunnerControl, FallingIntoTheKillZoneEndsTheRunOnce)
     EXPECT_EQ(GameManager::GameCount, 1);
     GameManager::GameStateChanged.Unsubscribe(token);
 }
+
+TEST_F(RunnerControl, TheNearerLaneWinsAndATieGoesRight)
+{
+    auto& runner = StartRun();
+    const std::pair<float, int> rows[] = { { -12, -1 }, { -0.01f, -1 }, { 0, 1 }, { 0.01f, 1 }, { 12, 1 }, { 40, 1 } };
+    for (auto [x, lane] : rows) {
+        SCOPED_TRACE(x);
+        Vec3 p = runner.transform().position();
+        runner.transform().SetPosition({ x, p.y, p.z });
+        EXPECT_EQ(runner.FindClosestLane(), lane);
+    }
+}
+
+TEST_F(RunnerControl, TheRollTurnsOneWayForALeftHopAndTheOtherForARight)
+{
+    // A turn about the forward axis tips the runner's up towards +x early in
+    // a hop to the right and towards -x early in a hop to the left.
+    auto& runner = StartRun(); // on the left lane
+    for (int direction : { 1, -1 }) {
+        SCOPED_TRACE(direction);
+        Transform& lane = direction > 0 ? *Game().rCenter : *Game().lCenter;
+        scripted->PressPointer({ 10, 10 });
+        Frames(1);
+        scripted->ReleasePointer();
+        Frames(3);
+        ASSERT_EQ(runner.lastDirection, direction);
+        EXPECT_GT(runner.transform().up().x * static_cast<float>(direction), 0.2f);
+        ASSERT_GT(FramesUntil([&] { return X(runner) == lane.position().x; }, 60), 0);
+        Frames(10);
+    }
+}
+
+TEST_F(RunnerControl, AHopStopsWhereItIsWhenTheRunEnds)
+{
+    auto& runner = StartRun();
+    scripted->PressPointer({ 10, 10 });
+    Frames(1);
+    scripted->ReleasePointer();
+    Frames(5);
+    Game().GameOver();
+    float x = X(runner);
+    Frames(40);
+    EXPECT_EQ(X(runner), x); // neither carried on nor landed on the lane
+    EXPECT_NE(x, Game().rCenter->position().x);
+}
+
+TEST_F(RunnerControl, AnAcceptedHopPlaysTheJumpSoundARefusedOneNothing)
+{
+    auto& runner = StartRun();
+    HearEffects();
+    game::Sound& jump = game::SoundManager::Instance->jump;
+    Frames(30); // the first hop's copy is no longer counted
+    ASSERT_EQ(jump.simultaneousPlayCount, 0);
+    runner.Jump(-1); // towards the lane it stands on
+    EXPECT_EQ(jump.simultaneousPlayCount, 0);
+    runner.Jump(1);
+    EXPECT_EQ(jump.simultaneousPlayCount, 1);
+}
+
+TEST_F(RunnerControl, DistancePointsComeAtMostOncePerFrameAndTheRestIsDropped)
+{
+    // 1.1 units a frame at 33 units per second.
+    struct Row {
+        float distancePerPoint;
+        int pointsIn60Frames;
+    };
+    for (Row row : { Row { 2, 30 }, Row { 1, 60 }, Row { 0.5f, 60 } }) {
+        SCOPED_TRACE(row.distancePerPoint);
+        TearDown();
+        SetUp();
+        Game().pointCountingMode = GameManager::PointCountingMode::ByDistance;
+        Game().distancePerPoint = row.distancePerPoint;
+        StartRun();
+        int before = game::ScoreManager::Instance->Score();
+        Frames(60);
+        EXPECT_EQ(game::ScoreManager::Instance->Score() - before, row.pointsIn60Frames);
+    }
+}
+
+TEST_F(RunnerControl, TheBodyIsPressedDownAtFiveHundredUnitsPerSecondSquared)
+{
+    auto& runner = StartRun();
+    // High in the air with the body's own gravity off: only the press acts.
+    Vec3 p = runner.transform().position();
+    runner.transform().SetPosition({ p.x, 300, p.z });
+    runner.rb->SetUseGravity(false);
+    runner.rb->SetVelocity({ 0, 0, 0 });
+    Frames(6); // 0.2 s
+    EXPECT_NEAR(runner.rb->Velocity().y, -500 * 0.2f, 5);
+}
+
+TEST_F(RunnerControl, DeathPlanesKillByTriggerOrCollisionOnlyWhilePlaying)
+{
+    struct Row {
+        const char* path;
+        const char* tag;
+        GameState state;
+        bool dies;
+    };
+    const Row rows[] = {
+        { "trigger", "DeathPlane", GameState::Playing, true },
+        { "collision", "DeathPlane", GameState::Playing, true },
+        { "trigger", "Untagged", GameState::Playing, false },
+        { "collision", "Untagged", GameState::Playing, false },
+        { "trigger", "DeathPlane", GameState::GameOver, false },
+        { "collision", "DeathPlane", GameState::GameOver, false },
+        { "collision", "DeathPlane", GameState::Prepare, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.path) + " " + row.tag);
+        TearDown();
+        SetUp();
+        auto& runner = StartRun();
+        int deaths = 0;
+        auto token = game::PlayerController::PlayerDied.Subscribe([&] { ++deaths; });
+        Game().SetGameState(row.state);
+        Collider& other = Toucher(row.tag);
+        if (std::string(row.path) == "trigger") {
+            runner.OnTriggerEnter(other);
+        } else {
+            Collision hit;
+            hit.collider = &other;
+            runner.OnCollisionBegin(hit);
+        }
+        game::PlayerController::PlayerDied.Unsubscribe(token);
+        EXPECT_EQ(deaths, row.dies ? 1 : 0);
+        if (row.dies) {
+            // The body is let go: it tumbles freely under gravity.
+            EXPECT_EQ(runner.rb->Constraints(), RigidbodyConstraints::None);
+            EXPECT_FALSE(runner.rb->IsKinematic());
+            EXPECT_TRUE(runner.rb->UseGravity());
+            EXPECT_EQ(Game().GetGameState(), GameState::GameOver);
+        }
+    }
+}
+
+TEST_F(RunnerControl, TheBottomTriggerAnnouncesEveryPhysicsStepSomethingStaysInside)
+{
+    auto& runner = StartRun();
+    SceneObject& bottom = engine->CreateObject("bottom");
+    bottom.transform().SetParent(&runner.transform(), false);
+    engine->BeginBatch();
+    bottom.AddComponent<game::BottomTrigger>();
+    auto& box = bottom.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = { 20, 20, 20 };
+    engine->EndBatch();
+    Frames(2);
+    int raised = 0;
+    auto token = game::BottomTrigger::PlayerGotStuck.Subscribe([&] { ++raised; });
+    Frames(30); // 1 s: 50 physics steps
+    game::BottomTrigger::PlayerGotStuck.Unsubscribe(token);
+    EXPECT_NEAR(raised, 50, 1);
+}
+
+// The ground test reaches 15 units below the runner's position: a hop is
+// accepted up to that height above the ground, early and late in an arc.
+class RunnerGroundLeeway : public RunnerControl, public ::testing::WithParamInterface<std::pair<float, bool>> { };
+
+TEST_P(RunnerGroundLeeway, AHopIsAcceptedOnlyWithinFifteenUnitsAboveTheGround)
+{
+    auto& runner = StartRun(); // on the left lane, the ground's top at y = 0
+    auto [height, accepted] = GetParam();
+    Vec3 p = runner.transform().position();
+    runner.transform().SetPosition({ p.x, height, p.z });
+    float hop = runner.startJumpTime;
+    Frames(1);
+    runner.transform().SetPosition({ p.x, height, runner.transform().position().z });
+    runner.Jump(1);
+    EXPECT_EQ(runner.startJumpTime != hop, accepted);
+    EXPECT_EQ(runner.lastDirection, accepted ? 1 : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, RunnerGroundLeeway,
+    ::testing::Values(std::pair { 4.0f, true }, std::pair { 14.5f, true }, std::pair { 15.5f, false }, std::pair { 30.0f, false }));
 
 } // namespace tk::test

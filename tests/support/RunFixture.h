@@ -7,10 +7,13 @@
 #include <memory>
 #include <utility>
 
+#include "audio/SoundManager.h"
 #include "flow/GameManager.h"
 #include "flow/RigidPlayerController.h"
 #include "online/PlayfabManager.h"
 #include "online/ToastManager.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioFormat.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/input/InputSystem.h"
@@ -117,6 +120,16 @@ protected:
         return -1;
     }
 
+    // Gives the effects a run plays a second-long silent clip, so that each
+    // copy played stays counted in its record for 0.7 s.
+    void HearEffects()
+    {
+        auto& sound = *game::SoundManager::Instance;
+        for (game::Sound* effect : { &sound.coin, &sound.gameOver, &sound.jump })
+            effect->clip = &effectClip;
+    }
+
+    AudioClip effectClip { "effect", std::vector<float>(AUDIO_SAMPLE_RATE, 0.0f), 1 };
     std::unique_ptr<InputSystem> input;
     std::unique_ptr<ScriptedInput> scripted;
     std::unique_ptr<PhysicsWorld> physics;
