@@ -32,6 +32,27 @@ TEST(SmoothDamp, ApproachesWithoutPassingAndStopsExactlyOnOvershoot)
     }
 }
 
+TEST(SmoothDamp, StepsByTheSpringsOwnConstants)
+{
+    struct Row {
+        float current, target, velocity, smoothTime, dt;
+        float result, newVelocity;
+    };
+    const Row rows[] = {
+        { 0, 10, 0, 0.1f, 1.0f / 30, 1.45137f, 68.38906f },
+        { 0, 10, 20, 0.1f, 1.0f / 30, 1.79331f, 71.80851f },
+        { 5, -5, 0, 0.3f, 1.0f / 30, 4.78949f, -11.86605f },
+        { 0, 10, 0, 0.1f, 0.2f, 8.19625f, 28.86003f },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.result);
+        Vec3 velocity { 0, 0, r.velocity };
+        Vec3 result = math::SmoothDamp({ 0, 0, r.current }, { 0, 0, r.target }, velocity, r.smoothTime, r.dt);
+        EXPECT_NEAR(result.z, r.result, 1e-4f);
+        EXPECT_NEAR(velocity.z, r.newVelocity, 1e-3f);
+    }
+}
+
 class FollowCamera : public RunFixture {
 protected:
     void SetUp() override
@@ -74,6 +95,61 @@ TEST_F(FollowCamera, StandsStillOutsideARunAndResetsToItsStart)
     EXPECT_EQ(camera->position(), atDeath);
     Game().CleanScene();
     Frames(30);
+    EXPECT_EQ(camera->position(), start);
+}
+
+TEST_F(FollowCamera, KeepsItsOffsetBehindTheRunnerAndFollowsOnlyUnlockedAxes)
+{
+    // Measured against the scene's stand-in at (-12, 4, 0): the camera stands
+    // 72 units behind and 44 above it.
+    EXPECT_EQ(controller->originalDistance, Vec3(12, 44, -72));
+    struct Row {
+        bool lockX, lockY;
+    };
+    for (Row row : { Row { true, true }, Row { false, true }, Row { true, false }, Row { false, false } }) {
+        SCOPED_TRACE(std::to_string(row.lockX) + std::to_string(row.lockY));
+        TearDown();
+        SetUp();
+        Game().lockCameraMovementX = row.lockX;
+        Game().lockCameraMovementY = row.lockY;
+        Vec3 start = camera->position();
+        auto& runner = StartRun();
+        scripted->PressPointer({ 10, 10 }); // a hop to the right lane: x and y change
+        Frames(1);
+        scripted->ReleasePointer();
+        Frames(14); // about the apex
+        Vec3 wanted = runner.transform().position() + controller->originalDistance;
+        Vec3 now = camera->position();
+        EXPECT_LT(now.z, runner.transform().position().z);
+        EXPECT_NEAR(now.z, wanted.z, 5);
+        if (row.lockX)
+            EXPECT_EQ(now.x, start.x);
+        else
+            EXPECT_NEAR(now.x, wanted.x, 3);
+        if (row.lockY)
+            EXPECT_EQ(now.y, start.y);
+        else
+            EXPECT_NEAR(now.y, wanted.y, 6);
+    }
+}
+
+TEST_F(FollowCamera, AShakeStaysWithinItsRadiusForAThirdOfASecondAndEndsWhereItBegan)
+{
+    Vec3 start = camera->position(); // standing still: the menu
+    controller->ShakeCamera();
+    int frames = 0;
+    bool moved = false;
+    while (camera->position() != start && frames < 60) {
+        EXPECT_LE(glm::distance(camera->position(), start), controller->shakeAmount + 1e-4f);
+        moved = true;
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_TRUE(moved);
+    // 0.1 of budget spent at 0.3 per second: 10 frames at 30 per second.
+    EXPECT_GE(frames, 9);
+    EXPECT_LE(frames, 11);
+    Frames(5);
     EXPECT_EQ(camera->position(), start);
 }
 

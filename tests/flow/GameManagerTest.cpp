@@ -3,11 +3,13 @@
 #include "flow/CameraController.h"
 #include "flow/GameManager.h"
 #include "flow/PlayerController.h"
+#include "flow/Splash.h"
 #include "platform/core/Camera.h"
 #include "scoring/CoinController.h"
 #include "scoring/ScoreManager.h"
 #include "support/RunFixture.h"
 #include "track/PlaneManager.h"
+#include "track/TreeManager.h"
 
 namespace tk::test {
 
@@ -139,6 +141,84 @@ TEST_F(GameFlow, GameCountCountsEveryGameOverAndSurvivesAReload)
     int frames = FramesUntil([&] { return engine->activeSceneName() == "run" && Game().GetGameState() == GameState::Prepare && !Runner(); }, 90);
     EXPECT_GE(frames, 59);
     EXPECT_EQ(GameManager::GameCount, 2);
+}
+
+TEST_F(GameFlow, TheFrameRateIsCappedAtTheSceneValueBeforeTheFirstFrame)
+{
+    Time::SetTargetFrameRate(60);
+    LoadRun();
+    Frames(1);
+    EXPECT_EQ(Time::targetFrameRate(), Game().targetFrameRate);
+    EXPECT_EQ(Time::targetFrameRate(), 30);
+}
+
+TEST_F(GameFlow, AGameOverUploadsTheCoinsReportsABestScoreAndPlaysItsSound)
+{
+    LoadRun();
+    Frames(1);
+    HearEffects();
+    StartRun(); // the first hop scores a point, above the best of 0
+    transport->held.clear();
+    Game().GameOver();
+    std::vector<std::string> calls;
+    for (auto& held : transport->held)
+        calls.push_back(held.exchange.call);
+    EXPECT_THAT(calls, ElementsAre("AddUserVirtualCurrency", "UpdatePlayerStatistics"));
+    EXPECT_EQ(game::SoundManager::Instance->gameOver.simultaneousPlayCount, 1);
+    EXPECT_EQ(GameManager::GameCount, 1);
+}
+
+TEST_F(GameFlow, CleanSceneLaysTheTreesOutAgain)
+{
+    LoadRun();
+    Frames(1);
+    game::TreeManager& trees = *Game().treeManager;
+    std::vector<Transform*> blocks;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& block = engine->CreateObject("block", &trees.transform());
+        block.transform().SetPosition({ 0, 0, 5000 + 10.0f * static_cast<float>(i) });
+        trees.Trees.emplace_back(&block.transform());
+        blocks.push_back(&block.transform());
+    }
+    StartRun();
+    Game().GameOver();
+    Game().CleanScene();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(blocks[i]->position().z, 900.0f * static_cast<float>(i)) << i;
+}
+
+TEST_F(GameFlow, RestartReloadsTheSceneAfterItsDelayIntoARunOrTheMenu)
+{
+    for (bool characterSelection : { false, true }) {
+        SCOPED_TRACE(characterSelection);
+        TearDown();
+        SetUp();
+        LoadRun();
+        Frames(1);
+        Ref<GameManager> before = &Game();
+        Game().RestartGame(2, characterSelection);
+        Frames(55); // 1.8 s
+        EXPECT_TRUE(before);
+        Frames(10);
+        EXPECT_FALSE(before);
+        ASSERT_TRUE(GameManager::Instance);
+        Frames(2);
+        EXPECT_EQ(Game().GetGameState(), characterSelection ? GameState::Prepare : GameState::Playing);
+        EXPECT_EQ(Runner() != nullptr, !characterSelection);
+    }
+}
+
+TEST_F(GameFlow, ASplashRemovesItselfAfterOneSecond)
+{
+    SceneObject& splash = engine->CreateObject("splash");
+    engine->BeginBatch();
+    splash.AddComponent<game::Splash>();
+    engine->EndBatch();
+    Ref<SceneObject> ref = &splash;
+    Frames(28); // its first frame, then 0.9 s
+    EXPECT_TRUE(ref);
+    Frames(5);
+    EXPECT_FALSE(ref);
 }
 
 } // namespace tk::test
