@@ -81,4 +81,18 @@ TEST_F(Coin, TheRunnerRunningThroughACoinCollectsIt)
     EXPECT_FALSE(picked);
 }
 
+TEST_F(Coin, APickupPlaysTheCoinSoundTheKillZoneNothing)
+{
+    HearEffects();
+    game::Sound& sound = game::SoundManager::Instance->coin;
+    for (auto [tag, plays] : { std::pair { "DeathPlane", 0 }, std::pair { "Player", 1 } }) {
+        SCOPED_TRACE(tag);
+        SceneObject& object = Instantiate(LoadTemplate("run_coin"), { 0, 10, 6000 }, Quat(1, 0, 0, 0));
+        Frames(1);
+        int before = sound.simultaneousPlayCount;
+        object.GetComponent<CoinController>()->OnTriggerEnter(Toucher(tag));
+        EXPECT_EQ(sound.simultaneousPlayCount - before, plays);
+    }
+}
+
 } // namespace tk::test

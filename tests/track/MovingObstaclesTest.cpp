@@ -183,4 +183,48 @@ TEST_F(MovingObstacles, BrokenPlaneFallsOnlyForTheRunner)
     EXPECT_LT(piece.transform().position().y, -1);
 }
 
+TEST_F(MovingObstacles, EnemySteersFromItsOwnObjectNotFromThePart)
+{
+    // The host stands 100 units to the side of the line between the ends:
+    // each step points from the host towards the target, so the part
+    // drifts sideways instead of running along the line.
+    SceneObject& host = engine->CreateObject("patrol");
+    host.transform().SetPosition({ 100, 0, 1000 });
+    Transform& a = Point("a", { 0, 0, 990 });
+    Transform& b = Point("b", { 0, 0, 1010 });
+    Transform& part = Point("part", { 0, 0, 0 });
+    Add<MovingEnemy>(host, [&](MovingEnemy& e) {
+        e.pos1 = &a;
+        e.pos2 = &b;
+        e.movingEnemy = &part;
+    });
+    Frames(12); // steps of 20 / 1 s x 0.02 s, towards pos2 as seen from the host
+    Vec3 towards = glm::normalize(b.position() - host.transform().position());
+    Vec3 moved = part.position() - a.position();
+    ASSERT_GT(glm::length(moved), 2);
+    EXPECT_NEAR(glm::normalize(moved).x, towards.x, 1e-3f);
+    EXPECT_NEAR(glm::normalize(moved).z, towards.z, 1e-3f);
+}
+
+TEST_F(MovingObstacles, ASidewaysPlaneStartingOnTheRightSlidesToTheLeft)
+{
+    SceneObject& host = engine->CreateObject("slider");
+    host.transform().SetPosition({ 0, 0, 3000 });
+    Transform& left = Point("l", { -12, 0, 3000 }, &host.transform());
+    Transform& right = Point("r", { 12, 0, 3000 }, &host.transform());
+    Transform& plane = Point("plane", { 0, 0, 3000 }, &host.transform());
+    auto& slider = Add<MovingPlane>(host, [&](MovingPlane& m) {
+        m.lPivot = &left;
+        m.rPivot = &right;
+        m.movingPlane = &plane;
+        m.startAtLeftPos = false;
+    });
+    Frames(1);
+    EXPECT_EQ(plane.position().x, 12);
+    slider.OnTriggerEnter(Toucher("Player"));
+    Frames(60); // 24 units at 40 per second
+    EXPECT_LE(plane.position().x, -12 + 1e-3f);
+    EXPECT_GE(plane.position().x, -12 - 40.0f / 30 - 1e-3f);
+}
+
 } // namespace tk::test

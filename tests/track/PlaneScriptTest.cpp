@@ -129,4 +129,16 @@ TEST_F(PlaneChain, RunnerEnteringAHolderLaysTheNextAhead)
     EXPECT_NEAR(Runner()->transform().position().z, 240, 40);
 }
 
+TEST_F(PlaneChain, CoinsOutliveTheHolderThatPlacedThem)
+{
+    Game().coinFrequency = 1;
+    PlaneScript& holder = Holder(0, 300);
+    Frames(1);
+    ASSERT_EQ(NewCoins(), 3u);
+    Destroy(holder.sceneObject());
+    Frames(2);
+    for (size_t i = coinsBefore; i < Game().coinList.size(); ++i)
+        EXPECT_TRUE(Game().coinList[i]) << i;
+}
+
 } // namespace tk::test
