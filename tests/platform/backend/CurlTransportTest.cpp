@@ -76,8 +76,8 @@ TEST(CurlTransportHostile, RepliesBeyondTheCapEndAsFailuresChunkedOrNot)
         SCOPED_TRACE(std::string(row.call) + " with a cap of " + std::to_string(row.cap));
         CurlSettings settings;
         settings.maxReplyBytes = row.cap;
-        CurlTransport transport(settings);
         Answers answers;
+        CurlTransport transport(settings);
         transport.Send(To(server.Url(row.call)), answers.For("reply"));
         ASSERT_TRUE(answers.WaitFor("reply", 30));
         HttpExchange reply = answers.Get("reply");
@@ -96,8 +96,8 @@ TEST(CurlTransportHostile, RepliesBeyondTheCapEndAsFailuresChunkedOrNot)
 TEST(CurlTransportHostile, CallsRunSideBySideAndASilentServerHoldsUpNoOther)
 {
     HostileServer server;
+    Answers answers; // outlives the transport, which answers the silent calls as it goes
     CurlTransport transport; // the default 15 s total timeout
-    Answers answers;
     for (int i = 0; i < 3; ++i)
         transport.Send(To(server.SilentUrl()), answers.For("silent " + std::to_string(i)));
     transport.Send(To(server.Url("Ok")), answers.For("ok"));
