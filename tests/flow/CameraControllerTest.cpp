@@ -98,40 +98,42 @@ TEST_F(FollowCamera, StandsStillOutsideARunAndResetsToItsStart)
     EXPECT_EQ(camera->position(), start);
 }
 
-TEST_F(FollowCamera, KeepsItsOffsetBehindTheRunnerAndFollowsOnlyUnlockedAxes)
+TEST_F(FollowCamera, MeasuresItsOffsetOnceBehindAndAboveTheStandIn)
 {
-    // Measured against the scene's stand-in at (-12, 4, 0): the camera stands
-    // 72 units behind and 44 above it.
+    // The scene's stand-in stands at (-12, 4, 0), the camera at (0, 48, -72).
     EXPECT_EQ(controller->originalDistance, Vec3(12, 44, -72));
-    struct Row {
-        bool lockX, lockY;
-    };
-    for (Row row : { Row { true, true }, Row { false, true }, Row { true, false }, Row { false, false } }) {
-        SCOPED_TRACE(std::to_string(row.lockX) + std::to_string(row.lockY));
-        TearDown();
-        SetUp();
-        Game().lockCameraMovementX = row.lockX;
-        Game().lockCameraMovementY = row.lockY;
-        Vec3 start = camera->position();
-        auto& runner = StartRun();
-        scripted->PressPointer({ 10, 10 }); // a hop to the right lane: x and y change
-        Frames(1);
-        scripted->ReleasePointer();
-        Frames(14); // about the apex
-        Vec3 wanted = runner.transform().position() + controller->originalDistance;
-        Vec3 now = camera->position();
-        EXPECT_LT(now.z, runner.transform().position().z);
-        EXPECT_NEAR(now.z, wanted.z, 5);
-        if (row.lockX)
-            EXPECT_EQ(now.x, start.x);
-        else
-            EXPECT_NEAR(now.x, wanted.x, 3);
-        if (row.lockY)
-            EXPECT_EQ(now.y, start.y);
-        else
-            EXPECT_NEAR(now.y, wanted.y, 6);
-    }
 }
+
+// Each lock keeps its axis where the camera stands; an unlocked axis follows.
+class FollowCameraLocks : public FollowCamera, public ::testing::WithParamInterface<std::pair<bool, bool>> { };
+
+TEST_P(FollowCameraLocks, KeepTheirAxesAndTheCameraStaysBehindTheRunner)
+{
+    auto [lockX, lockY] = GetParam();
+    Game().lockCameraMovementX = lockX;
+    Game().lockCameraMovementY = lockY;
+    Vec3 start = camera->position();
+    auto& runner = StartRun();
+    scripted->PressPointer({ 10, 10 }); // a hop to the right lane: x and y change
+    Frames(1);
+    scripted->ReleasePointer();
+    Frames(14); // about the apex
+    Vec3 wanted = runner.transform().position() + controller->originalDistance;
+    Vec3 now = camera->position();
+    EXPECT_LT(now.z, runner.transform().position().z);
+    EXPECT_NEAR(now.z, wanted.z, 5);
+    if (lockX)
+        EXPECT_EQ(now.x, start.x);
+    else
+        EXPECT_NEAR(now.x, wanted.x, 3);
+    if (lockY)
+        EXPECT_EQ(now.y, start.y);
+    else
+        EXPECT_NEAR(now.y, wanted.y, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(XThenY, FollowCameraLocks,
+    ::testing::Values(std::pair { true, true }, std::pair { false, true }, std::pair { true, false }, std::pair { false, false }));
 
 TEST_F(FollowCamera, AShakeStaysWithinItsRadiusForAThirdOfASecondAndEndsWhereItBegan)
 {

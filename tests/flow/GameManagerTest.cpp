@@ -187,33 +187,33 @@ TEST_F(GameFlow, CleanSceneLaysTheTreesOutAgain)
         EXPECT_EQ(blocks[i]->position().z, 900.0f * static_cast<float>(i)) << i;
 }
 
-TEST_F(GameFlow, RestartReloadsTheSceneAfterItsDelayIntoARunOrTheMenu)
+// With a character-selection call the reloaded scene stays in the menu;
+// without one it goes straight into a run.
+class GameFlowRestart : public GameFlow, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(GameFlowRestart, ReloadsTheSceneAfterItsDelayIntoARunOrTheMenu)
 {
-    for (bool characterSelection : { false, true }) {
-        SCOPED_TRACE(characterSelection);
-        TearDown();
-        SetUp();
-        LoadRun();
-        Frames(1);
-        Ref<GameManager> before = &Game();
-        Game().RestartGame(2, characterSelection);
-        Frames(55); // 1.8 s
-        EXPECT_TRUE(before);
-        Frames(10);
-        EXPECT_FALSE(before);
-        ASSERT_TRUE(GameManager::Instance);
-        Frames(2);
-        EXPECT_EQ(Game().GetGameState(), characterSelection ? GameState::Prepare : GameState::Playing);
-        EXPECT_EQ(Runner() != nullptr, !characterSelection);
-    }
+    bool characterSelection = GetParam();
+    LoadRun();
+    Frames(1);
+    Ref<GameManager> before = &Game();
+    Game().RestartGame(2, characterSelection);
+    Frames(55); // 1.8 s
+    EXPECT_TRUE(before);
+    Frames(10);
+    EXPECT_FALSE(before);
+    ASSERT_TRUE(GameManager::Instance);
+    Frames(2);
+    EXPECT_EQ(Game().GetGameState(), characterSelection ? GameState::Prepare : GameState::Playing);
+    EXPECT_EQ(Runner() != nullptr, !characterSelection);
 }
+
+INSTANTIATE_TEST_SUITE_P(CharacterSelection, GameFlowRestart, ::testing::Bool());
 
 TEST_F(GameFlow, ASplashRemovesItselfAfterOneSecond)
 {
     SceneObject& splash = engine->CreateObject("splash");
-    engine->BeginBatch();
-    splash.AddComponent<game::Splash>();
-    engine->EndBatch();
+    AddInBatch<game::Splash>(splash, [](game::Splash&) {});
     Ref<SceneObject> ref = &splash;
     Frames(28); // its first frame, then 0.9 s
     EXPECT_TRUE(ref);

@@ -111,15 +111,16 @@ TEST_F(RunnerControl, ARunnerCarriedToTheOtherLaneHopsBackAndNotFurther)
     SceneObject& plate = engine->CreateObject("plate");
     plate.SetLayer(ProjectSettings::Get().LayerFromName("Ground"));
     SceneObject& slider = engine->CreateObject("slider");
-    engine->BeginBatch();
-    plate.AddComponent<BoxCollider>().size = { 16, 10, 800 };
-    plate.AddComponent<Rigidbody>().isKinematic = true;
-    auto& sliding = slider.AddComponent<game::MovingPlane>();
-    sliding.lPivot = &left.transform();
-    sliding.rPivot = &right.transform();
-    sliding.movingPlane = &plate.transform();
-    sliding.movingSpeed = 16;
-    engine->EndBatch();
+    auto& sliding = InBatch(*engine, [&]() -> game::MovingPlane& {
+        plate.AddComponent<BoxCollider>().size = { 16, 10, 800 };
+        plate.AddComponent<Rigidbody>().isKinematic = true;
+        auto& m = slider.AddComponent<game::MovingPlane>();
+        m.lPivot = &left.transform();
+        m.rPivot = &right.transform();
+        m.movingPlane = &plate.transform();
+        m.movingSpeed = 16;
+        return m;
+    });
     Frames(2);
     sliding.OnTriggerEnter(*runner.GetComponent<BoxCollider>());
     ASSERT_GT(FramesUntil([&] { return X(runner) > 11; }, 90), 0) << "not carried: x = " << X(runner);
@@ -339,25 +340,23 @@ TEST_F(RunnerControl, AnAcceptedHopPlaysTheJumpSoundARefusedOneNothing)
     EXPECT_EQ(jump.simultaneousPlayCount, 1);
 }
 
-TEST_F(RunnerControl, DistancePointsComeAtMostOncePerFrameAndTheRestIsDropped)
+// At 33 units per second a runner covers 1.1 units a frame: a point comes at
+// most once a frame, and what lies beyond the stretch is dropped.
+class RunnerDistancePoints : public RunnerControl, public ::testing::WithParamInterface<std::pair<float, int>> { };
+
+TEST_P(RunnerDistancePoints, ComeAtMostOncePerFrameAndTheRestIsDropped)
 {
-    // 1.1 units a frame at 33 units per second.
-    struct Row {
-        float distancePerPoint;
-        int pointsIn60Frames;
-    };
-    for (Row row : { Row { 2, 30 }, Row { 1, 60 }, Row { 0.5f, 60 } }) {
-        SCOPED_TRACE(row.distancePerPoint);
-        TearDown();
-        SetUp();
-        Game().pointCountingMode = GameManager::PointCountingMode::ByDistance;
-        Game().distancePerPoint = row.distancePerPoint;
-        StartRun();
-        int before = game::ScoreManager::Instance->Score();
-        Frames(60);
-        EXPECT_EQ(game::ScoreManager::Instance->Score() - before, row.pointsIn60Frames);
-    }
+    auto [distancePerPoint, pointsIn60Frames] = GetParam();
+    Game().pointCountingMode = GameManager::PointCountingMode::ByDistance;
+    Game().distancePerPoint = distancePerPoint;
+    StartRun();
+    int before = game::ScoreManager::Instance->Score();
+    Frames(60);
+    EXPECT_EQ(game::ScoreManager::Instance->Score() - before, pointsIn60Frames);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stretches, RunnerDistancePoints,
+    ::testing::Values(std::pair { 2.0f, 30 }, std::pair { 1.0f, 60 }, std::pair { 0.5f, 60 }));
 
 TEST_F(RunnerControl, TheBodyIsPressedDownAtFiveHundredUnitsPerSecondSquared)
 {
@@ -371,62 +370,66 @@ TEST_F(RunnerControl, TheBodyIsPressedDownAtFiveHundredUnitsPerSecondSquared)
     EXPECT_NEAR(runner.rb->Velocity().y, -500 * 0.2f, 5);
 }
 
-TEST_F(RunnerControl, DeathPlanesKillByTriggerOrCollisionOnlyWhilePlaying)
+struct DeathCase {
+    bool byTrigger;
+    const char* tag;
+    GameState state;
+    bool dies;
+};
+
+void PrintTo(const DeathCase& c, std::ostream* os)
 {
-    struct Row {
-        const char* path;
-        const char* tag;
-        GameState state;
-        bool dies;
-    };
-    const Row rows[] = {
-        { "trigger", "DeathPlane", GameState::Playing, true },
-        { "collision", "DeathPlane", GameState::Playing, true },
-        { "trigger", "Untagged", GameState::Playing, false },
-        { "collision", "Untagged", GameState::Playing, false },
-        { "trigger", "DeathPlane", GameState::GameOver, false },
-        { "collision", "DeathPlane", GameState::GameOver, false },
-        { "collision", "DeathPlane", GameState::Prepare, false },
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.path) + " " + row.tag);
-        TearDown();
-        SetUp();
-        auto& runner = StartRun();
-        int deaths = 0;
-        auto token = game::PlayerController::PlayerDied.Subscribe([&] { ++deaths; });
-        Game().SetGameState(row.state);
-        Collider& other = Toucher(row.tag);
-        if (std::string(row.path) == "trigger") {
-            runner.OnTriggerEnter(other);
-        } else {
-            Collision hit;
-            hit.collider = &other;
-            runner.OnCollisionBegin(hit);
-        }
-        game::PlayerController::PlayerDied.Unsubscribe(token);
-        EXPECT_EQ(deaths, row.dies ? 1 : 0);
-        if (row.dies) {
-            // The body is let go: it tumbles freely under gravity.
-            EXPECT_EQ(runner.rb->Constraints(), RigidbodyConstraints::None);
-            EXPECT_FALSE(runner.rb->IsKinematic());
-            EXPECT_TRUE(runner.rb->UseGravity());
-            EXPECT_EQ(Game().GetGameState(), GameState::GameOver);
-        }
+    *os << (c.byTrigger ? "trigger " : "collision ") << c.tag << " in state " << static_cast<int>(c.state);
+}
+
+class RunnerDeathPaths : public RunnerControl, public ::testing::WithParamInterface<DeathCase> { };
+
+TEST_P(RunnerDeathPaths, DeathPlanesKillByTriggerOrCollisionOnlyWhilePlaying)
+{
+    const DeathCase& c = GetParam();
+    auto& runner = StartRun();
+    int deaths = 0;
+    auto token = game::PlayerController::PlayerDied.Subscribe([&] { ++deaths; });
+    Game().SetGameState(c.state);
+    Collider& other = Toucher(c.tag);
+    if (c.byTrigger) {
+        runner.OnTriggerEnter(other);
+    } else {
+        Collision hit;
+        hit.collider = &other;
+        runner.OnCollisionBegin(hit);
+    }
+    game::PlayerController::PlayerDied.Unsubscribe(token);
+    EXPECT_EQ(deaths, c.dies ? 1 : 0);
+    if (c.dies) {
+        // The body is let go: it tumbles freely under gravity.
+        EXPECT_EQ(runner.rb->Constraints(), RigidbodyConstraints::None);
+        EXPECT_FALSE(runner.rb->IsKinematic());
+        EXPECT_TRUE(runner.rb->UseGravity());
+        EXPECT_EQ(Game().GetGameState(), GameState::GameOver);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Contacts, RunnerDeathPaths,
+    ::testing::Values(DeathCase { true, "DeathPlane", GameState::Playing, true },
+        DeathCase { false, "DeathPlane", GameState::Playing, true },
+        DeathCase { true, "Untagged", GameState::Playing, false },
+        DeathCase { false, "Untagged", GameState::Playing, false },
+        DeathCase { true, "DeathPlane", GameState::GameOver, false },
+        DeathCase { false, "DeathPlane", GameState::GameOver, false },
+        DeathCase { false, "DeathPlane", GameState::Prepare, false }));
 
 TEST_F(RunnerControl, TheBottomTriggerAnnouncesEveryPhysicsStepSomethingStaysInside)
 {
     auto& runner = StartRun();
     SceneObject& bottom = engine->CreateObject("bottom");
     bottom.transform().SetParent(&runner.transform(), false);
-    engine->BeginBatch();
-    bottom.AddComponent<game::BottomTrigger>();
-    auto& box = bottom.AddComponent<BoxCollider>();
-    box.isTrigger = true;
-    box.size = { 20, 20, 20 };
-    engine->EndBatch();
+    InBatch(*engine, [&] {
+        bottom.AddComponent<game::BottomTrigger>();
+        auto& box = bottom.AddComponent<BoxCollider>();
+        box.isTrigger = true;
+        box.size = { 20, 20, 20 };
+    });
     Frames(2);
     int raised = 0;
     auto token = game::BottomTrigger::PlayerGotStuck.Subscribe([&] { ++raised; });
