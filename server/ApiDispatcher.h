@@ -1,0 +1,76 @@
+#pragma once
+// One call from its raw parts to its reply: the checks every request passes
+// (rate, call name, client access, content type, JSON, session ticket, the
+// fields of the request), then the handler, then the envelope. Knows nothing
+// of HTTP libraries, so the HTTP front end stays a thin adapter.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "Accounts.h"
+#include "CallFailure.h"
+#include "Economy.h"
+#include "IdempotentWrites.h"
+#include "Leaderboards.h"
+#include "RateLimiter.h"
+
+namespace tk::server {
+
+struct ApiRequest {
+    std::string call;
+    std::string contentType;
+    std::string body;
+    std::string ticket; // X-Authorization; empty when absent
+    std::optional<std::string> requestId; // X-Request-Id
+    std::string address; // the peer's IP address
+};
+
+struct ApiReply {
+    int status = 200;
+    std::string body;
+    int retryAfterSeconds = 0; // > 0: send Retry-After
+    std::string outcome; // "OK" or the error name, for the access log
+    std::string playFabId; // the caller when known, for the access log
+};
+
+class ApiDispatcher {
+public:
+    // Nesting deeper than this is refused before it is built.
+    static constexpr int MAX_JSON_DEPTH = 32;
+
+    ApiDispatcher(DatabasePool& pool, const TitleConfig& title, Clock clock);
+
+    ApiReply Handle(const ApiRequest& request);
+    // The reply for an error found before a call is reached (a body too
+    // large, a path that is no call).
+    static ApiReply ErrorReply(const wire::WireError& error, int retryAfterSeconds = 0);
+
+    Accounts& accounts() { return accounts_; }
+
+private:
+    struct Context {
+        const ApiRequest& request;
+        const wire::Json& body;
+        Caller caller;
+    };
+    using Handler = std::function<wire::Json(Context&)>;
+    template <class Request, class Apply>
+    void Route(Apply apply);
+    void AddRoutes();
+    wire::Json Dispatch(const ApiRequest& request, ApiReply& reply);
+
+    const TitleConfig& title_;
+    Clock clock_;
+    Accounts accounts_;
+    Leaderboards leaderboards_;
+    Economy economy_;
+    IdempotentWrites writes_;
+    RateLimiter perAddress_;
+    RateLimiter perTicket_;
+    RateLimiter failedLogins_;
+    std::map<std::string, Handler, std::less<>> routes_;
+};
+
+} // namespace tk::server

@@ -1,0 +1,58 @@
+#pragma once
+// The write transaction of a currency or purchase call, and its idempotency
+// key (the X-Request-Id header): a repeat of the same request with the same
+// key within a day gets the first reply again and changes nothing. The reply
+// is remembered in the same transaction as the change, so a crash keeps both
+// or neither.
+
+#include <optional>
+#include <string>
+
+#include "CallFailure.h"
+#include "Clock.h"
+#include "storage/DatabasePool.h"
+#include "wire/JsonFields.h"
+
+namespace tk::server {
+
+class IdempotentWrites {
+public:
+    static constexpr size_t MAX_KEY_LENGTH = 128;
+    static constexpr int64_t KEEP_MS = Clocks::DAY_MS;
+
+    IdempotentWrites(DatabasePool& pool, Clock clock);
+
+    // Runs `apply(db)` in one write transaction and answers its encoded
+    // result, or the remembered one for a repeated key. `request` is the
+    // decoded body, so a key sent again with a different request is refused.
+    template <class Apply>
+    wire::Json Run(const Caller& caller, const std::string& call, const std::optional<std::string>& key,
+        const wire::Json& request, Apply apply)
+    {
+        if (key)
+            CheckKey(*key);
+        WriteTransaction tx(pool_);
+        const std::string requestHash = key ? HashOf(call, request) : std::string();
+        if (key)
+            if (auto first = Recall(tx.db(), caller, *key, requestHash))
+                return *first;
+        wire::Json data = wire::Encode(apply(tx.db()));
+        if (key)
+            Remember(tx.db(), caller, *key, call, requestHash, data);
+        tx.Commit();
+        return data;
+    }
+
+private:
+    static void CheckKey(const std::string& key);
+    static std::string HashOf(const std::string& call, const wire::Json& request);
+    std::optional<wire::Json> Recall(Database& db, const Caller& caller, const std::string& key,
+        const std::string& requestHash);
+    void Remember(Database& db, const Caller& caller, const std::string& key, const std::string& call,
+        const std::string& requestHash, const wire::Json& data);
+
+    DatabasePool& pool_;
+    Clock clock_;
+};
+
+} // namespace tk::server

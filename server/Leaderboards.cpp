@@ -1,0 +1,155 @@
+#include "Leaderboards.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+
+namespace tk::server {
+
+using wire::ErrorCode;
+
+Leaderboards::Leaderboards(DatabasePool& pool, const TitleConfig& title)
+    : pool_(pool)
+    , title_(title)
+{
+    DatabasePool::Lease db(pool_);
+    for (const auto& statistic : title.statistics) {
+        auto board = std::make_unique<Board>();
+        CatchUp(*db, statistic.name, board->index);
+        boards_.emplace(statistic.name, std::move(board));
+    }
+}
+
+Leaderboards::Board& Leaderboards::BoardFor(const std::string& statistic)
+{
+    auto it = boards_.find(statistic);
+    if (it == boards_.end())
+        throw CallFailure(ErrorCode::StatisticNotFound, "The title has no statistic \"" + statistic + "\"");
+    return *it->second;
+}
+
+void Leaderboards::CatchUp(Database& db, const std::string& statistic, LeaderboardIndex& index)
+{
+    auto changes = db.Prepare("SELECT player_id, value, seq FROM statistics WHERE name = ? AND seq > ? ORDER BY seq");
+    changes->Bind(1, statistic).Bind(2, index.lastSeq());
+    while (changes->Step())
+        index.Apply(changes->Int(0), static_cast<int32_t>(changes->Int(1)), changes->Int(2));
+}
+
+wire::EmptyResult Leaderboards::UpdateStatistics(const Caller& caller, const wire::UpdatePlayerStatisticsRequest& request)
+{
+    std::set<std::string> seen;
+    for (size_t i = 0; i < request.statistics.size(); ++i) {
+        const auto& update = request.statistics[i];
+        BoardFor(update.statisticName);
+        if (!seen.insert(update.statisticName).second)
+            throw CallFailure(ErrorCode::DuplicateStatisticName,
+                "The statistic \"" + update.statisticName + "\" is named twice");
+        // Statistics here are never reset, so every one stays at version 0.
+        if (update.version && *update.version != 0)
+            throw CallFailure(wire::WireError::InvalidParam("Statistics[" + std::to_string(i) + "].Version",
+                "must be 0, the statistic's current version"));
+    }
+    WriteTransaction tx(pool_);
+    Database& db = tx.db();
+    for (const auto& update : request.statistics) {
+        std::optional<int64_t> old;
+        {
+            auto current = db.Prepare("SELECT value FROM statistics WHERE player_id = ? AND name = ?");
+            current->Bind(1, caller.id).Bind(2, update.statisticName);
+            if (current->Step())
+                old = current->Int(0);
+        }
+        int64_t value = update.value;
+        if (old) {
+            switch (title_.FindStatistic(update.statisticName)->Kind()) {
+            case Aggregation::Last: break;
+            case Aggregation::Max: value = std::max(*old, value); break;
+            case Aggregation::Min: value = std::min(*old, value); break;
+            case Aggregation::Sum: value = *old + value; break;
+            }
+            if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
+                throw CallFailure(ErrorCode::StatisticValueAggregationOverflow,
+                    "The sum of \"" + update.statisticName + "\" would leave the 32-bit range");
+            if (value == *old)
+                continue; // unchanged: the player keeps the place its value earned first
+        }
+        int64_t seq = 0;
+        {
+            auto next = db.Prepare("UPDATE counters SET value = value + 1 WHERE name = 'statistic_seq' RETURNING value");
+            next->Step();
+            seq = next->Int(0);
+        }
+        auto write = db.Prepare("INSERT INTO statistics (player_id, name, value, seq) VALUES (?, ?, ?, ?) "
+                                "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, seq = excluded.seq");
+        write->Bind(1, caller.id).Bind(2, update.statisticName).Bind(3, value).Bind(4, seq).Run();
+    }
+    tx.Commit();
+    return {};
+}
+
+wire::GetLeaderboardResult Leaderboards::Entries(Database& db, const std::vector<LeaderboardIndex::Entry>& page,
+    size_t firstPosition)
+{
+    wire::GetLeaderboardResult result;
+    for (size_t i = 0; i < page.size(); ++i) {
+        auto player = db.Prepare("SELECT playfab_id, display_name FROM players WHERE id = ?");
+        player->Bind(1, page[i].player);
+        if (!player->Step())
+            continue;
+        wire::PlayerLeaderboardEntry entry;
+        entry.playFabId = player->Text(0);
+        if (!player->IsNull(1))
+            entry.displayName = player->Text(1);
+        entry.position = static_cast<int32_t>(firstPosition + i);
+        entry.statValue = page[i].value;
+        result.leaderboard.push_back(std::move(entry));
+    }
+    return result;
+}
+
+wire::GetLeaderboardResult Leaderboards::GetLeaderboard(const wire::GetLeaderboardRequest& request)
+{
+    Board& board = BoardFor(request.statisticName);
+    DatabasePool::Lease db(pool_);
+    std::vector<LeaderboardIndex::Entry> page;
+    {
+        std::lock_guard lock(board.mutex);
+        CatchUp(*db, request.statisticName, board.index);
+        page = board.index.Page(static_cast<size_t>(request.startPosition), static_cast<size_t>(request.maxResultsCount));
+    }
+    return Entries(*db, page, static_cast<size_t>(request.startPosition));
+}
+
+wire::GetLeaderboardResult Leaderboards::GetAroundPlayer(const Caller& caller,
+    const wire::GetLeaderboardAroundPlayerRequest& request)
+{
+    Board& board = BoardFor(request.statisticName);
+    DatabasePool::Lease db(pool_);
+    int64_t player = caller.id;
+    if (request.playFabId && *request.playFabId != caller.playFabId) {
+        auto find = db->Prepare("SELECT id FROM players WHERE playfab_id = ?");
+        find->Bind(1, *request.playFabId);
+        if (!find->Step())
+            throw CallFailure(ErrorCode::AccountNotFound, "No player has this PlayFabId");
+        player = find->Int(0);
+    }
+    std::vector<LeaderboardIndex::Entry> page;
+    size_t start = 0;
+    {
+        std::lock_guard lock(board.mutex);
+        CatchUp(*db, request.statisticName, board.index);
+        auto position = board.index.PositionOf(player);
+        if (!position)
+            return {}; // no value yet: an empty list, which the game reads as "no entry"
+        const size_t count = static_cast<size_t>(request.maxResultsCount);
+        const size_t before = (count - 1) / 2;
+        start = *position > before ? *position - before : 0;
+        if (start + count > board.index.Size())
+            start = board.index.Size() > count ? board.index.Size() - count : 0;
+        page = board.index.Page(start, count);
+    }
+    return Entries(*db, page, start);
+}
+
+} // namespace tk::server

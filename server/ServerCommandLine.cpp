@@ -1,0 +1,70 @@
+#include "ServerCommandLine.h"
+
+#include <cstdio>
+
+#include <CLI/CLI.hpp>
+
+namespace tk::server {
+
+bool ServerCommandLine::SplitListen(const std::string& text, std::string& host, int& port)
+{
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size() || text.size() - colon > 6)
+        return false;
+    host = text.substr(0, colon);
+    if (host.front() == '[') {
+        if (host.back() != ']' || host.size() < 3)
+            return false;
+        host = host.substr(1, host.size() - 2);
+    }
+    int value = 0;
+    for (char c : text.substr(colon + 1)) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value > 65535)
+        return false;
+    port = value;
+    return true;
+}
+
+std::optional<ServerCommandLine> ServerCommandLine::Parse(int argc, char** argv, int& exitStatus)
+{
+    ServerCommandLine o;
+    std::string listen = o.host + ":" + std::to_string(o.port);
+    CLI::App cli { "tumblekin-server: the game's backend (PlayFab Client API subset)" };
+    cli.add_option("--listen", listen, "address and port to serve on, ADDR:PORT")->capture_default_str();
+    auto* db = cli.add_option("--db", o.dbPath, "the SQLite database file (made when missing)");
+    cli.add_option("--title", o.titlePath, "the title configuration")->capture_default_str();
+    cli.add_option("--tls-cert", o.tlsCert, "PEM certificate: serve HTTPS");
+    cli.add_option("--tls-key", o.tlsKey, "PEM private key of the certificate");
+    cli.add_option("--add-tester", o.addTester, "create a tester account for the typed-name login, then exit");
+    cli.add_flag("--check", o.check, "check the title configuration, then exit 0 (valid) or 2");
+    cli.add_option("--workers", o.workers, "worker threads")->check(CLI::Range(1, 256))->capture_default_str();
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        exitStatus = cli.exit(e);
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        cli.exit(e);
+        exitStatus = 2;
+        return std::nullopt;
+    }
+    auto fail = [&](const char* message) {
+        std::fprintf(stderr, "tumblekin-server: %s\n", message);
+        exitStatus = 2;
+        return std::nullopt;
+    };
+    if (!SplitListen(listen, o.host, o.port))
+        return fail("--listen takes ADDR:PORT, e.g. 127.0.0.1:8443");
+    if (!o.check && db->count() == 0)
+        return fail("--db PATH is needed to serve or to add a tester");
+    if (o.tlsCert.empty() != o.tlsKey.empty())
+        return fail("HTTPS needs both --tls-cert and --tls-key");
+    exitStatus = 0;
+    return o;
+}
+
+} // namespace tk::server

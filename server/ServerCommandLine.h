@@ -1,0 +1,26 @@
+#pragma once
+// The command line of tumblekin-server.
+
+#include <optional>
+#include <string>
+
+namespace tk::server {
+
+struct ServerCommandLine {
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::string dbPath;
+    std::string titlePath = "assets/title.json";
+    std::string tlsCert;
+    std::string tlsKey;
+    std::string addTester;
+    bool check = false;
+    size_t workers = 16;
+
+    // Nothing (with the exit status) for --help or a bad command line.
+    static std::optional<ServerCommandLine> Parse(int argc, char** argv, int& exitStatus);
+    // "ADDR:PORT" or "[IPv6]:PORT"; false when it is neither.
+    static bool SplitListen(const std::string& text, std::string& host, int& port);
+};
+
+} // namespace tk::server

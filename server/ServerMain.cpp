@@ -1,0 +1,89 @@
+// tumblekin-server: the game's backend as a service of its own.
+
+#include <csignal>
+#include <cstdio>
+
+#include <CLI/CLI.hpp>
+
+#include "BackendServer.h"
+#include "ServerCommandLine.h"
+#include "storage/DatabasePool.h"
+#include "Accounts.h"
+
+using namespace tk::server;
+
+namespace {
+
+constexpr int EXIT_BAD_INPUT = 2;
+
+int AddTester(const ServerCommandLine& line, const TitleConfig& title)
+{
+    try {
+        DatabasePool pool(line.dbPath);
+        Accounts accounts(pool, title, Clocks::System());
+        std::string id = accounts.AddTester(line.addTester);
+        std::printf("tester \"%s\" is player %s\n", line.addTester.c_str(), id.c_str());
+        return 0;
+    } catch (const CallFailure& failure) {
+        std::fprintf(stderr, "tumblekin-server: --add-tester: %s\n", failure.error.message.c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tumblekin-server: %s\n", e.what());
+    }
+    return EXIT_BAD_INPUT;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int status = 0;
+    auto line = ServerCommandLine::Parse(argc, argv, status);
+    if (!line)
+        return status;
+
+    std::vector<std::string> errors;
+    auto title = TitleConfig::Load(line->titlePath, errors);
+    for (const auto& e : errors)
+        std::fprintf(stderr, "%s\n", e.c_str());
+    if (!title)
+        return EXIT_BAD_INPUT;
+    if (line->check) {
+        std::printf("%s: ok\n", line->titlePath.c_str());
+        return 0;
+    }
+    if (!line->addTester.empty())
+        return AddTester(*line, *title);
+
+    // The signals are waited for on this thread; every thread started from
+    // here on inherits the mask and leaves them alone.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    BackendOptions options;
+    options.host = line->host;
+    options.port = line->port;
+    options.dbPath = line->dbPath;
+    options.title = std::move(*title);
+    options.tlsCert = line->tlsCert;
+    options.tlsKey = line->tlsKey;
+    options.workers = line->workers;
+    options.accessLog = [](const std::string& entry) {
+        std::fprintf(stderr, "%s\n", entry.c_str());
+    };
+    std::string error;
+    auto server = BackendServer::Start(std::move(options), error);
+    if (!server) {
+        std::fprintf(stderr, "tumblekin-server: %s\n", error.c_str());
+        return EXIT_BAD_INPUT;
+    }
+    std::fprintf(stderr, "tumblekin-server: serving %s\n", server->BaseUrl().c_str());
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    std::fprintf(stderr, "tumblekin-server: stopping\n");
+    server->Stop();
+    return 0;
+}

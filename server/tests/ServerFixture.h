@@ -1,0 +1,73 @@
+#pragma once
+// A real backend server on loopback with a fresh database, and a client to
+// call it over HTTP. The server's clock is the fixture's, so a test can step
+// over an expiry or a day.
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "server/BackendServer.h"
+
+namespace tk::server::test {
+
+using Json = nlohmann::json;
+
+struct HttpReply {
+    int status = 0; // 0: no reply at all
+    Json body;
+    std::string retryAfter;
+};
+
+// A temporary directory removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    std::filesystem::path path;
+};
+
+// The title the game ships, read from assets/title.json.
+TitleConfig ShippedTitle();
+
+class ServerFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Lets a test change the title before the server starts.
+    virtual void Configure(TitleConfig&) { }
+
+    void StartServer();
+    void StopServer();
+
+    HttpReply Post(const std::string& call, const Json& body, const std::string& ticket = "",
+        const std::optional<std::string>& requestId = std::nullopt);
+    HttpReply PostRaw(const std::string& call, const std::string& body, const std::string& contentType,
+        const std::string& ticket = "");
+    // The "data" of a successful reply; fails the test otherwise.
+    Json Data(const HttpReply& reply);
+    // The error name of a refused reply; fails the test on a success.
+    std::string Error(const HttpReply& reply);
+
+    // A device id long enough to create an account.
+    static std::string DeviceId(int n);
+    // Signs a new device account in; its session ticket.
+    std::string NewPlayer(int n, std::string* playFabId = nullptr);
+    void AdvanceClock(int64_t ms) { now_ += ms; }
+
+    TempDir dir;
+    std::string dbPath;
+    TitleConfig title;
+    std::unique_ptr<BackendServer> server;
+    std::shared_ptr<std::atomic<int64_t>> clock = std::make_shared<std::atomic<int64_t>>(0);
+
+private:
+    std::atomic<int64_t>& now_ = *clock;
+};
+
+} // namespace tk::server::test

@@ -1,0 +1,147 @@
+#pragma once
+// Inventory, store, purchase and virtual-currency calls.
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wire/JsonFields.h"
+
+namespace tk::wire {
+
+inline constexpr size_t MAX_ITEM_ID_LENGTH = 100;
+
+struct GetUserInventoryRequest {
+    static constexpr const char* CALL = "GetUserInventory";
+    template <class V>
+    void Fields(V&)
+    {
+    }
+};
+
+struct ItemInstance {
+    std::string itemId;
+    std::string itemInstanceId;
+    std::optional<std::string> itemClass;
+    std::string purchaseDate;
+    std::string unitCurrency;
+    uint32_t unitPrice = 0;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Required("ItemId", itemId, Length { 1, MAX_ITEM_ID_LENGTH });
+        v.Required("ItemInstanceId", itemInstanceId);
+        v.Optional("ItemClass", itemClass);
+        v.Required("PurchaseDate", purchaseDate);
+        v.Required("UnitCurrency", unitCurrency);
+        v.Required("UnitPrice", unitPrice);
+    }
+};
+
+struct GetUserInventoryResult {
+    std::vector<ItemInstance> inventory;
+    std::map<std::string, int32_t> virtualCurrency;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Required("Inventory", inventory);
+        v.Required("VirtualCurrency", virtualCurrency);
+    }
+};
+
+struct GetStoreItemsRequest {
+    static constexpr const char* CALL = "GetStoreItems";
+    std::string storeId;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Required("StoreId", storeId, Length { 1, MAX_ITEM_ID_LENGTH });
+    }
+};
+
+struct StoreItem {
+    std::string itemId;
+    std::map<std::string, uint32_t> virtualCurrencyPrices;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Required("ItemId", itemId, Length { 1, MAX_ITEM_ID_LENGTH });
+        v.Required("VirtualCurrencyPrices", virtualCurrencyPrices);
+    }
+};
+
+struct GetStoreItemsResult {
+    std::vector<StoreItem> store;
+    std::string storeId;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Required("Store", store);
+        v.Required("StoreId", storeId);
+    }
+};
+
+struct PurchaseItemRequest {
+    static constexpr const char* CALL = "PurchaseItem";
+    std::string itemId;
+    std::string virtualCurrency;
+    int32_t price = 0;
+    std::optional<std::string> storeId;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Required("ItemId", itemId, Length { 1, MAX_ITEM_ID_LENGTH });
+        v.Required("VirtualCurrency", virtualCurrency, CurrencyCode {});
+        v.Required("Price", price, Range { 0, std::numeric_limits<int32_t>::max() });
+        v.Optional("StoreId", storeId, Length { 1, MAX_ITEM_ID_LENGTH });
+    }
+};
+
+struct PurchaseItemResult {
+    std::vector<ItemInstance> items;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Required("Items", items);
+    }
+};
+
+// The request of AddUserVirtualCurrency and SubtractUserVirtualCurrency.
+struct ModifyUserVirtualCurrencyRequest {
+    std::string virtualCurrency;
+    int32_t amount = 0;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Required("VirtualCurrency", virtualCurrency, CurrencyCode {});
+        v.Required("Amount", amount, Range { 0, std::numeric_limits<int32_t>::max() });
+    }
+};
+
+struct AddUserVirtualCurrencyRequest : ModifyUserVirtualCurrencyRequest {
+    static constexpr const char* CALL = "AddUserVirtualCurrency";
+};
+
+struct SubtractUserVirtualCurrencyRequest : ModifyUserVirtualCurrencyRequest {
+    static constexpr const char* CALL = "SubtractUserVirtualCurrency";
+};
+
+struct ModifyUserVirtualCurrencyResult {
+    std::string playFabId;
+    std::string virtualCurrency;
+    int32_t balanceChange = 0;
+    int32_t balance = 0;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Required("PlayFabId", playFabId);
+        v.Required("VirtualCurrency", virtualCurrency, CurrencyCode {});
+        v.Required("BalanceChange", balanceChange);
+        v.Required("Balance", balance);
+    }
+};
+
+} // namespace tk::wire
