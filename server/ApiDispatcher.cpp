@@ -39,7 +39,7 @@ struct TooDeep { };
 Json ParseBody(const std::string& body)
 {
     auto limitDepth = [](int depth, Json::parse_event_t, Json&) {
-        if (depth > ApiDispatcher::MAX_JSON_DEPTH)
+        if (depth >= ApiDispatcher::MAX_JSON_DEPTH) // depth counts from 0
             throw TooDeep {};
         return true;
     };
@@ -117,7 +117,8 @@ ApiReply ApiDispatcher::ErrorReply(const WireError& error, int retryAfterSeconds
 {
     ApiReply reply;
     reply.status = error.HttpStatus();
-    reply.body = wire::ErrorEnvelope(error).dump();
+    // A message may quote the request's own bytes, valid UTF-8 or not.
+    reply.body = wire::ErrorEnvelope(error).dump(-1, ' ', false, Json::error_handler_t::replace);
     reply.retryAfterSeconds = retryAfterSeconds;
     reply.outcome = std::string(wire::ErrorName(error.code));
     return reply;
