@@ -36,8 +36,10 @@ std::optional<std::string> DisplayNames::Problem(const std::string& name, int mi
         return "must be " + std::to_string(minLength) + " to " + std::to_string(maxLength) + " characters long";
     for (int32_t i = 0; i < composed.length(); i = composed.moveIndex32(i, 1)) {
         UChar32 c = composed.char32At(i);
+        // Control and invisible format characters would let two names look
+        // alike; u_iscntrl covers both.
         if (u_iscntrl(c) || U_IS_SURROGATE(c) || u_charType(c) == U_UNASSIGNED)
-            return "must not contain control or unassigned characters";
+            return "must not contain control, invisible or unassigned characters";
     }
     if (Key(name).empty())
         return "must contain a visible character";

@@ -1,0 +1,69 @@
+// Request rates per session and per address, and failed sign-ins per
+// address: refused with 429 and a Retry-After, and allowed again once the
+// time has passed.
+
+#include "ServerFixture.h"
+
+namespace tk::server::test {
+
+class Limits : public ServerFixture {
+    void Configure(TitleConfig& t) override
+    {
+        t.limits.ticketRequestBurst = 5;
+        t.limits.ticketRequestsPerSecond = 1;
+        t.limits.failedLoginsPerAddress = 3;
+        t.limits.failedLoginWindowSeconds = 60;
+    }
+};
+
+TEST_F(Limits, ASessionThatCallsTooOftenWaitsForItsRetryAfter)
+{
+    const std::string ticket = NewPlayer(1);
+    const std::string other = NewPlayer(2);
+    for (int i = 0; i < 5; ++i)
+        Data(Post("GetUserInventory", Json::object(), ticket));
+    HttpReply limited = Post("GetUserInventory", Json::object(), ticket);
+    EXPECT_EQ(limited.status, 429);
+    EXPECT_EQ(Error(limited), "APIClientRequestRateLimitExceeded");
+    EXPECT_EQ(limited.retryAfter, "1");
+    Data(Post("GetUserInventory", Json::object(), other)); // another session is not held up
+    AdvanceClock(1000);
+    Data(Post("GetUserInventory", Json::object(), ticket));
+}
+
+TEST_F(Limits, FailedSignInsFromAnAddressAreSlowedDown)
+{
+    const Json unknown = { { "TitleId", title.titleId }, { "CustomId", DeviceId(404) } };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Error(Post("LoginWithCustomID", unknown)), "AccountNotFound");
+    // Now even a good sign-in waits: the address has used its tries.
+    HttpReply slowed = Post("LoginWithCustomID", { { "TitleId", title.titleId }, { "CustomId", DeviceId(1) }, { "CreateAccount", true } });
+    EXPECT_EQ(slowed.status, 429);
+    EXPECT_EQ(Error(slowed), "FailedLoginAttemptRateLimitExceeded");
+    EXPECT_EQ(slowed.retryAfter, "20");
+    AdvanceClock(20 * 1000);
+    NewPlayer(1);
+}
+
+class AddressLimits : public ServerFixture {
+    void Configure(TitleConfig& t) override
+    {
+        t.limits.addressRequestBurst = 4;
+        t.limits.addressRequestsPerSecond = 2;
+    }
+};
+
+TEST_F(AddressLimits, AnAddressThatCallsTooOftenIsRefusedWhateverItSends)
+{
+    const std::string ticket = NewPlayer(1);
+    for (int i = 0; i < 3; ++i)
+        Data(Post("GetUserInventory", Json::object(), ticket));
+    HttpReply limited = PostRaw("GetUserInventory", "not even JSON", "text/plain", ticket);
+    EXPECT_EQ(limited.status, 429);
+    EXPECT_EQ(Error(limited), "APIClientRequestRateLimitExceeded");
+    EXPECT_EQ(limited.retryAfter, "1");
+    AdvanceClock(500);
+    Data(Post("GetUserInventory", Json::object(), ticket));
+}
+
+} // namespace tk::server::test
