@@ -115,7 +115,7 @@ std::string ServerFixture::Error(const HttpReply& reply)
     return reply.body["error"].get<std::string>();
 }
 
-std::string ServerFixture::DeviceId(int n)
+std::string DeviceId(int n)
 {
     char id[40];
     std::snprintf(id, sizeof id, "device-%025d", n);

@@ -35,6 +35,9 @@ public:
 // The title the game ships, read from assets/title.json.
 TitleConfig ShippedTitle();
 
+// A device id long enough to create an account.
+std::string DeviceId(int n);
+
 class ServerFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -54,8 +57,6 @@ protected:
     // The error name of a refused reply; fails the test on a success.
     std::string Error(const HttpReply& reply);
 
-    // A device id long enough to create an account.
-    static std::string DeviceId(int n);
     // Signs a new device account in; its session ticket.
     std::string NewPlayer(int n, std::string* playFabId = nullptr);
     void AdvanceClock(int64_t ms) { now_ += ms; }

@@ -34,7 +34,10 @@ std::variant<Json, ReplyError> OpenEnvelope(const Json& body)
     };
     auto number = [&](const char* key) {
         auto it = body.find(key);
-        return it != body.end() && it->is_number_integer() ? it->get<int>() : 0;
+        if (it == body.end() || !it->is_number_integer())
+            return 0;
+        int64_t value = it->get<int64_t>();
+        return value >= 0 && value <= 1000000 ? static_cast<int>(value) : 0;
     };
     auto data = body.find("data");
     if (body.contains("error") || data == body.end() || !data->is_object())

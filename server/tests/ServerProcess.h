@@ -1,0 +1,28 @@
+#pragma once
+// The tumblekin-server executable run as a child process, for what only a
+// real process shows: exit statuses and a kill -9.
+
+#include <string>
+#include <vector>
+
+namespace tk::server::test {
+
+class ServerProcess {
+public:
+    // Runs the executable with `args` and waits for it to exit; its status
+    // (or 128 + signal) and what it wrote to stderr.
+    static int Run(const std::vector<std::string>& args, std::string* errors = nullptr);
+
+    // Starts it serving on an ephemeral loopback port; port() is 0 when it
+    // did not come up.
+    explicit ServerProcess(const std::vector<std::string>& args);
+    ~ServerProcess();
+    int port() const { return port_; }
+    void Kill9();
+
+private:
+    int pid_ = -1;
+    int port_ = 0;
+};
+
+} // namespace tk::server::test
