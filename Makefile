@@ -29,12 +29,13 @@ test: build
 SANITIZE_DIR ?= build-sanitize
 test-sanitize: setup
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTK_SANITIZE=ON >/dev/null
-	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target tumblekin_tests tumblekin
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target tumblekin_tests tumblekin tumblekin_server_tests tumblekin-server
 	@ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build
 	./$(BUILD_DIR)/tumblekin_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true $(ARGS)
+	./$(BUILD_DIR)/server/tumblekin_server_bench
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

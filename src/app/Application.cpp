@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/AutoplayPlayer.h"
+#include "app/BackendLaunch.h"
 #include "app/OffscreenLoop.h"
 #include "app/RunReport.h"
 #include "app/WindowedLoop.h"
@@ -77,7 +78,14 @@ int RunApplication(const LaunchOptions& options)
             return EXIT_BROKEN_INSTALLATION;
         }
 
-    Preferences::Open(options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir);
+    const std::string dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
+    Preferences::Open(dataDir);
+    std::vector<std::string> backendErrors;
+    std::optional<BackendLaunch> backendLaunch = LaunchBackend(options.backend, assets, dataDir, backendErrors);
+    if (!backendLaunch) {
+        PrintErrors(backendErrors);
+        return EXIT_BROKEN_INSTALLATION;
+    }
     const uint64_t seed = options.seedGiven ? options.seed : static_cast<uint64_t>(std::time(nullptr));
     Random::InitState(seed);
 
@@ -89,7 +97,7 @@ int RunApplication(const LaunchOptions& options)
     // Widgets take the pointer right after it is read; the loops that draw
     // tell it the picture's size (headless runs route nothing).
     PointerRouter pointerRouter;
-    BackendClient backend(std::make_unique<CurlTransport>(), BackendSettings { options.backend, DEFAULT_TITLE_ID });
+    BackendClient backend(std::make_unique<CurlTransport>(), BackendSettings { backendLaunch->baseUrl, DEFAULT_TITLE_ID });
     PhysicsWorld physics;
     AudioSystem audio(options.headless ? AudioSystem::Output::Null : AudioSystem::Output::Device);
     Engine engine;

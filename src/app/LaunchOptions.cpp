@@ -88,7 +88,11 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, char** argv, int& exit
     cli.add_flag("--benchmark", o.benchmark, "print frame-time statistics at the end");
     cli.add_option("--report", o.report, "write the run report as JSON")->check(nonEmpty);
     cli.add_option("--data-dir", o.dataDir, "where preferences and local data live")->check(nonEmpty);
-    cli.add_option("--backend", o.backend, "base URL of the game backend (default: the embedded server)");
+    cli.add_option("--backend", o.backend, "base URL of the game backend, or none (default: the embedded server)")
+        ->check([](const std::string& url) {
+            bool ok = url == "none" || url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+            return ok ? std::string() : std::string("--backend takes an http:// or https:// URL, or none");
+        });
     cli.add_option("--lang", o.lang, "language of the screens")->check(CLI::IsMember(Localization::Languages()));
     auto* scene = cli.add_option("--scene", o.scene, "scene to load from assets/scenes/");
     cli.add_option("--scene-file", o.sceneFile, "scene file to load from anywhere")->excludes(scene)->check(nonEmpty);

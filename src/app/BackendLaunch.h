@@ -1,0 +1,30 @@
+#pragma once
+// Which backend the game talks to: by default the bundled server, started
+// in-process on loopback with its database in the data directory; with
+// --backend URL that server instead; with --backend none, no backend at all
+// (every call then fails as a connection error, as it does offline).
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/BackendServer.h"
+
+namespace tk::app {
+
+struct BackendLaunch {
+    std::unique_ptr<server::BackendServer> embedded; // stops with the launch
+    std::string baseUrl; // empty: no backend
+};
+
+inline constexpr const char* NO_BACKEND = "none";
+inline constexpr const char* EMBEDDED_DATABASE = "backend.db";
+
+// Nothing, with the errors, when the title file of the installation is
+// broken. An embedded server that cannot start is not fatal: the game plays
+// on without a backend and says why on stderr.
+std::optional<BackendLaunch> LaunchBackend(const std::string& backendFlag, const std::string& assetsDir,
+    const std::string& dataDir, std::vector<std::string>& errors);
+
+} // namespace tk::app

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/Application.h"
+#include "app/BackendLaunch.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/CurlTransport.h"
+
+namespace tk::test {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FreshDir(const std::string& name)
+{
+    std::string dir = ::testing::TempDir() + "/backend-launch-" + name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+struct Outcome {
+    bool done = false;
+    bool ok = false;
+    json data;
+    BackendError error;
+};
+
+// One call through the game's own client, its replies pumped as the frame
+// loop would.
+Outcome CallThrough(BackendClient& client, const std::string& call, json body)
+{
+    Outcome outcome;
+    client.Call(call, std::move(body),
+        [&](const json& data) { outcome = { true, true, data, {} }; },
+        [&](const BackendError& e) { outcome = { true, false, {}, e }; });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!outcome.done && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        client.DeliverReplies();
+    }
+    return outcome;
+}
+
+const json DEVICE_LOGIN = { { "CustomId", "0123456789abcdef0123456789abcdef" }, { "CreateAccount", true } };
+
+} // namespace
+
+TEST(BackendLaunch, TheEmbeddedServerAnswersTheGamesClientOnLoopbackAndStopsWithTheGame)
+{
+    std::string dataDir = FreshDir("embedded");
+    std::vector<std::string> errors;
+    auto launch = app::LaunchBackend("", TK_SOURCE_ASSETS_DIR, dataDir, errors);
+    ASSERT_TRUE(launch && launch->embedded) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(launch->baseUrl.rfind("http://127.0.0.1:", 0), 0u) << launch->baseUrl;
+    EXPECT_TRUE(fs::exists(fs::path(dataDir) / app::EMBEDDED_DATABASE));
+
+    const std::string baseUrl = launch->baseUrl;
+    {
+        BackendClient client(std::make_unique<CurlTransport>(), BackendSettings { baseUrl, "TUMBLEKIN" });
+        Outcome login = CallThrough(client, "LoginWithCustomID", DEVICE_LOGIN);
+        ASSERT_TRUE(login.ok) << login.error.errorMessage;
+        EXPECT_TRUE(login.data["NewlyCreated"].get<bool>());
+        Outcome inventory = CallThrough(client, "GetUserInventory", json::object());
+        ASSERT_TRUE(inventory.ok) << inventory.error.errorMessage;
+        EXPECT_EQ(inventory.data["VirtualCurrency"]["GD"], 0);
+    }
+    launch.reset();
+    BackendClient after(std::make_unique<CurlTransport>(), BackendSettings { baseUrl, "TUMBLEKIN" });
+    Outcome refused = CallThrough(after, "LoginWithCustomID", DEVICE_LOGIN);
+    ASSERT_TRUE(refused.done);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.IsConnectionProblem());
+}
+
+TEST(BackendLaunch, TwoGamesOnOneDataDirectoryShareTheDatabaseSafely)
+{
+    std::string dataDir = FreshDir("shared");
+    std::vector<std::string> errors;
+    auto first = app::LaunchBackend("", TK_SOURCE_ASSETS_DIR, dataDir, errors);
+    auto second = app::LaunchBackend("", TK_SOURCE_ASSETS_DIR, dataDir, errors);
+    ASSERT_TRUE(first && first->embedded && second && second->embedded);
+
+    auto addCoins = [](const std::string& baseUrl, int times) {
+        BackendClient client(std::make_unique<CurlTransport>(), BackendSettings { baseUrl, "TUMBLEKIN" });
+        if (!CallThrough(client, "LoginWithCustomID", DEVICE_LOGIN).ok)
+            return;
+        for (int i = 0; i < times; ++i)
+            CallThrough(client, "AddUserVirtualCurrency", { { "VirtualCurrency", "GD" }, { "Amount", 1 } });
+    };
+    std::thread a([&] { addCoins(first->baseUrl, 25); });
+    std::thread b([&] { addCoins(second->baseUrl, 25); });
+    a.join();
+    b.join();
+
+    BackendClient client(std::make_unique<CurlTransport>(), BackendSettings { second->baseUrl, "TUMBLEKIN" });
+    ASSERT_TRUE(CallThrough(client, "LoginWithCustomID", DEVICE_LOGIN).ok);
+    EXPECT_EQ(CallThrough(client, "GetUserInventory", json::object()).data["VirtualCurrency"]["GD"], 50);
+}
+
+TEST(BackendLaunch, NoneAndAUrlStartNothingAndABrokenTitleIsABrokenInstallation)
+{
+    std::vector<std::string> errors;
+    auto none = app::LaunchBackend("none", TK_SOURCE_ASSETS_DIR, FreshDir("none"), errors);
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->embedded);
+    EXPECT_TRUE(none->baseUrl.empty());
+    auto remote = app::LaunchBackend("https://backend.example", TK_SOURCE_ASSETS_DIR, FreshDir("remote"), errors);
+    ASSERT_TRUE(remote);
+    EXPECT_FALSE(remote->embedded);
+    EXPECT_EQ(remote->baseUrl, "https://backend.example");
+
+    std::string assets = FreshDir("broken-assets");
+    std::ofstream(assets + "/title.json") << R"({"titleId": 5})";
+    EXPECT_FALSE(app::LaunchBackend("", assets, FreshDir("broken"), errors));
+    bool named = false;
+    for (const auto& e : errors)
+        named = named || e.find("title.json: titleId must be a string") != std::string::npos;
+    EXPECT_TRUE(named) << ::testing::PrintToString(errors);
+}
+
+} // namespace tk::test
