@@ -135,18 +135,22 @@ TEST(ServerProcess, AKillNineLosesNoAcknowledgedWrite)
 
     constexpr int WRITERS = 4;
     std::atomic<int> acknowledged { 0 };
+    std::atomic<int> writing { WRITERS };
     std::vector<std::thread> writers;
     for (int w = 0; w < WRITERS; ++w)
         writers.emplace_back([&] {
             for (;;) {
                 Json reply = Call(port, "AddUserVirtualCurrency", { { "VirtualCurrency", "GD" }, { "Amount", 1 } }, ticket);
                 if (!reply.is_object() || !reply.contains("data"))
-                    return;
+                    break;
                 ++acknowledged;
             }
+            --writing;
         });
-    while (acknowledged < 300)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (acknowledged < 300 && writing == WRITERS && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(writing.load(), WRITERS) << "a write was refused before the kill";
     server->Kill9();
     for (auto& writer : writers)
         writer.join();
