@@ -180,6 +180,7 @@ std::vector<Client> Connect(int port, int playersEach)
     for (int i = 0; i < CLIENTS; ++i) {
         clients[i].http = std::make_unique<httplib::Client>("127.0.0.1", port);
         clients[i].http->set_keep_alive(true);
+        clients[i].http->set_tcp_nodelay(true); // else Nagle holds each body back for a delayed ACK
         clients[i].random.seed(static_cast<unsigned>(i));
         for (int n = 0; n < playersEach; ++n) {
             Json login = PostData(clients[i], "LoginWithCustomID",
