@@ -5,6 +5,8 @@
 #include <fstream>
 #include <thread>
 
+#include <httplib.h>
+
 #include "app/Application.h"
 #include "app/BackendLaunch.h"
 #include "platform/backend/BackendClient.h"
@@ -14,6 +16,7 @@ namespace tk::test {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
+using app::BackendLaunch;
 
 namespace {
 
@@ -87,15 +90,21 @@ TEST(BackendLaunch, TwoGamesOnOneDataDirectoryShareTheDatabaseSafely)
     auto second = app::LaunchBackend("", TK_SOURCE_ASSETS_DIR, dataDir, errors);
     ASSERT_TRUE(first && first->embedded && second && second->embedded);
 
-    auto addCoins = [](const std::string& baseUrl, int times) {
-        BackendClient client(std::make_unique<CurlTransport>(), BackendSettings { baseUrl, "TUMBLEKIN" });
-        if (!CallThrough(client, "LoginWithCustomID", DEVICE_LOGIN).ok)
+    // The game has one client at a time, so the two games' writes go through
+    // plain HTTP clients here.
+    auto addCoins = [](const BackendLaunch& game, int times) {
+        httplib::Client http("127.0.0.1", game.embedded->port());
+        json login = DEVICE_LOGIN;
+        login["TitleId"] = "TUMBLEKIN";
+        auto reply = http.Post("/Client/LoginWithCustomID", login.dump(), "application/json");
+        if (!reply)
             return;
+        httplib::Headers ticket { { "X-Authorization", json::parse(reply->body)["data"]["SessionTicket"] } };
         for (int i = 0; i < times; ++i)
-            CallThrough(client, "AddUserVirtualCurrency", { { "VirtualCurrency", "GD" }, { "Amount", 1 } });
+            http.Post("/Client/AddUserVirtualCurrency", ticket, R"({"VirtualCurrency":"GD","Amount":1})", "application/json");
     };
-    std::thread a([&] { addCoins(first->baseUrl, 25); });
-    std::thread b([&] { addCoins(second->baseUrl, 25); });
+    std::thread a([&] { addCoins(*first, 25); });
+    std::thread b([&] { addCoins(*second, 25); });
     a.join();
     b.join();
 
