@@ -1,9 +1,16 @@
 #include "app/BackendLaunch.h"
 
+#include "server/BackendServer.h"
+
 #include <cstdio>
 #include <filesystem>
 
 namespace tk::app {
+
+BackendLaunch::BackendLaunch() = default;
+BackendLaunch::BackendLaunch(BackendLaunch&&) noexcept = default;
+BackendLaunch& BackendLaunch::operator=(BackendLaunch&&) noexcept = default;
+BackendLaunch::~BackendLaunch() = default;
 
 std::optional<BackendLaunch> LaunchBackend(const std::string& backendFlag, const std::string& assetsDir,
     const std::string& dataDir, std::vector<std::string>& errors)

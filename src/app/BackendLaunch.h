@@ -9,11 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "server/BackendServer.h"
+namespace tk::server {
+class BackendServer;
+}
 
 namespace tk::app {
 
+// The server's own header stays out of this one, so only src/app sees it.
 struct BackendLaunch {
+    BackendLaunch();
+    BackendLaunch(BackendLaunch&&) noexcept;
+    BackendLaunch& operator=(BackendLaunch&&) noexcept;
+    ~BackendLaunch();
+
     std::unique_ptr<server::BackendServer> embedded; // stops with the launch
     std::string baseUrl; // empty: no backend
 };

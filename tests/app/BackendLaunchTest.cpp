@@ -9,6 +9,7 @@
 
 #include "app/Application.h"
 #include "app/BackendLaunch.h"
+#include "server/BackendServer.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/CurlTransport.h"
 
