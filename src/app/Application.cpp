@@ -147,8 +147,6 @@ int RunApplication(const LaunchOptions& options)
         player.AddComponent<AutoplayPlayer>(scripted);
         engine.EndBatch();
     }
-    engine.LoadSceneNow(first);
-
     std::unique_ptr<RunReport> report;
     if (options.benchmark || !options.report.empty())
         report = std::make_unique<RunReport>(seed);
@@ -158,12 +156,20 @@ int RunApplication(const LaunchOptions& options)
     };
 
     int status = EXIT_OK;
-    if (options.offscreen) {
-        status = RunOffscreenLoop(engine, options, fonts, afterFrame);
-    } else if (!options.headless) {
-        status = RunWindowedLoop(engine, options, fonts, sdlInput, afterFrame);
-    } else {
-        RunHeadlessLoop(engine, options, afterFrame);
+    try {
+        engine.LoadSceneNow(first);
+        if (options.offscreen) {
+            status = RunOffscreenLoop(engine, options, fonts, afterFrame);
+        } else if (!options.headless) {
+            status = RunWindowedLoop(engine, options, fonts, sdlInput, afterFrame);
+        } else {
+            RunHeadlessLoop(engine, options, afterFrame);
+        }
+    } catch (const scene::BuildLimitError& e) {
+        // The content runs away; what it built is dropped with the engine.
+        std::fprintf(stderr, "%s\n", e.what());
+        Preferences::Flush();
+        return EXIT_BROKEN_INSTALLATION;
     }
 
     Preferences::Flush();

@@ -1,9 +1,9 @@
 #include "platform/core/ProjectSettings.h"
 
 #include <algorithm>
-#include <fstream>
-
 #include <nlohmann/json.hpp>
+
+#include "platform/core/JsonReader.h"
 
 namespace tk {
 
@@ -23,6 +23,7 @@ void ProjectSettings::ResetToDefaults()
     layers_[0] = "Default";
     tags_ = { "Untagged", "MainCamera" };
     collides_.fill(0xffffffffu);
+    maxLiveObjects = DEFAULT_MAX_LIVE_OBJECTS;
 }
 
 int ProjectSettings::LayerFromName(std::string_view name) const
@@ -69,19 +70,27 @@ std::vector<std::string> ProjectSettings::Load(const std::string& path)
 {
     std::vector<std::string> errors;
     ResetToDefaults();
-    std::ifstream in(path);
-    if (!in) {
-        errors.push_back(path + ": cannot open the project settings");
+    nlohmann::json doc;
+    if (!JsonReader::ReadFile(path, doc, errors))
         return errors;
-    }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        errors.push_back(path + ": not a JSON object");
+    if (!doc.is_object()) {
+        errors.push_back(path + ": /: expected an object");
         return errors;
     }
     auto error = [&](const std::string& pointer, const std::string& what) {
         errors.push_back(path + ": " + pointer + ": " + what);
     };
+    for (auto& [key, value] : doc.items())
+        if (key != "layers" && key != "tags" && key != "ignoreCollisions" && key != "maxLiveObjects")
+            error("/" + JsonPointerStep(key), "unknown key");
+
+    if (auto it = doc.find("maxLiveObjects"); it != doc.end()) {
+        if (!it->is_number_integer() || *it < MIN_LIVE_OBJECTS || *it > MAX_LIVE_OBJECTS)
+            error("/maxLiveObjects",
+                "expected an integer from " + std::to_string(MIN_LIVE_OBJECTS) + " to " + std::to_string(MAX_LIVE_OBJECTS));
+        else
+            maxLiveObjects = it->get<int>();
+    }
 
     if (auto it = doc.find("layers"); it != doc.end()) {
         if (!it->is_object()) {
@@ -90,10 +99,10 @@ std::vector<std::string> ProjectSettings::Load(const std::string& path)
             for (auto& [key, value] : it->items()) {
                 char* end = nullptr;
                 long index = std::strtol(key.c_str(), &end, 10);
-                if (*end || index < 0 || index >= LAYER_COUNT)
-                    error("/layers/" + key, "layer index must be 0 to 31");
+                if (key.empty() || *end || index < 0 || index >= LAYER_COUNT)
+                    error("/layers/" + JsonPointerStep(key), "layer index must be 0 to 31");
                 else if (!value.is_string() || value.get<std::string>().empty())
-                    error("/layers/" + key, "expected a layer name");
+                    error("/layers/" + JsonPointerStep(key), "expected a layer name");
                 else
                     layers_[index] = value.get<std::string>();
             }

@@ -41,6 +41,14 @@ public:
 
     static ProjectSettings& Get();
 
+    // How many objects may be alive at once before the game stops with an
+    // error: a template that keeps cloning itself would otherwise eat all
+    // memory. The game itself keeps about a thousand.
+    static constexpr int DEFAULT_MAX_LIVE_OBJECTS = 100000;
+    static constexpr int MIN_LIVE_OBJECTS = 100;
+    static constexpr int MAX_LIVE_OBJECTS = 10000000;
+    int maxLiveObjects = DEFAULT_MAX_LIVE_OBJECTS;
+
 private:
     std::array<std::string, LAYER_COUNT> layers_ {};
     std::vector<std::string> tags_ { "Untagged" };

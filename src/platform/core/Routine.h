@@ -51,7 +51,9 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() { }
-        void unhandled_exception() { std::terminate(); }
+        // The exception reaches whoever resumed the routine; the scheduler
+        // ends the routine and passes it on.
+        void unhandled_exception() { throw; }
 
         struct Suspend {
             bool await_ready() const noexcept { return false; }

@@ -45,7 +45,14 @@ void RoutineScheduler::Run(uint32_t slot)
 {
     slots_[slot].running = true;
     Routine::Handle handle = slots_[slot].handle;
-    handle.resume();
+    try {
+        handle.resume();
+    } catch (...) {
+        // The routine is finished; end it and pass the exception on.
+        slots_[slot].running = false;
+        End(slot);
+        throw;
+    }
     // Routines started by this one may have grown the slots; index again.
     slots_[slot].running = false;
     if (slots_[slot].stopRequested || handle.done())

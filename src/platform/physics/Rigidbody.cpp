@@ -12,6 +12,7 @@ namespace tk {
 namespace scene {
 template<>
 struct EnumNames<RigidbodyConstraints> {
+    static constexpr bool FLAGS = true;
     static constexpr std::pair<const char*, int> values[] = {
         { "None", static_cast<int>(RigidbodyConstraints::None) },
         { "FreezePositionX", static_cast<int>(RigidbodyConstraints::FreezePositionX) },

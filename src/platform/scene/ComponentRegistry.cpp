@@ -16,6 +16,25 @@ const ComponentTypeInfo* Registry::Find(std::string_view name) const
     return it == types_.end() ? nullptr : &it->second;
 }
 
+const ComponentTypeInfo* Registry::Find(std::type_index type) const
+{
+    for (auto& [name, info] : types_)
+        if (std::type_index(typeid(info.Prototype())) == type)
+            return &info;
+    return nullptr;
+}
+
+DecodedValue FieldInfo::Decode(const Json& j, DecodeContext& ctx) const
+{
+    DecodedValue value = decode(j, ctx);
+    if (!value)
+        return nullptr;
+    for (auto& check : checks)
+        if (!check(value.get(), ctx))
+            return nullptr;
+    return value;
+}
+
 ComponentTypeInfo& Registry::Add(std::string name)
 {
     auto [it, inserted] = types_.try_emplace(name);

@@ -5,16 +5,21 @@
 //
 //     TK_COMPONENT(GameManager)
 //     {
-//         type.Field("playerSpeed", &GameManager::playerSpeed);
-//         type.Field("lCenter", &GameManager::lCenter);
+//         type.Field("playerSpeed", &GameManager::playerSpeed).Range(0, 1000);
+//         type.Field("lCenter", &GameManager::lCenter).Required();
 //         type.Operation("StartGame", &GameManager::StartGame);
+//         type.Needs<ScoreManager>();
 //     }
 //
-// Defaults are what a freshly constructed component holds. Operations are the
+// Defaults are what a freshly constructed component holds. A field may
+// declare what the component can work with (FieldDeclaration below); the
+// loader refuses any other value with its file and JSON pointer. Needs<M>()
+// says that a scene using the component must hold an M. Operations are the
 // methods that the scene's buttons may call by name.
 
 #include <functional>
 #include <map>
+#include <typeindex>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -22,6 +27,7 @@
 #include <vector>
 
 #include "platform/scene/FieldCodec.h"
+#include "platform/scene/FieldRules.h"
 
 namespace tk::scene {
 
@@ -32,6 +38,13 @@ struct FieldInfo {
     std::string name;
     std::function<DecodedValue(const Json&, DecodeContext&)> decode; // null result on error
     std::function<void(Component&, const void*, const ApplyContext&)> apply;
+    // Declared limits of a decoded value; reports and returns false outside them.
+    std::vector<std::function<bool(const void* stored, DecodeContext&)>> checks;
+    // The component cannot work without a value: the field must be given.
+    bool required = false;
+
+    // Decodes and checks the declared limits; null result on error.
+    DecodedValue Decode(const Json& j, DecodeContext& ctx) const;
 };
 
 struct OperationInfo {
@@ -51,6 +64,8 @@ struct ComponentTypeInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::map<std::string, OperationInfo, std::less<>> operations;
+    // Component types a scene must hold for this one to work (its managers).
+    std::vector<std::type_index> needs;
     // One instance made on first use, to test what a type derives from.
     const Component& Prototype() const;
 
@@ -65,6 +80,7 @@ class Registry {
 public:
     static Registry& Get();
     const ComponentTypeInfo* Find(std::string_view name) const;
+    const ComponentTypeInfo* Find(std::type_index type) const;
     ComponentTypeInfo& Add(std::string name);
     const std::map<std::string, ComponentTypeInfo, std::less<>>& types() const { return types_; }
 
@@ -72,16 +88,79 @@ private:
     std::map<std::string, ComponentTypeInfo, std::less<>> types_;
 };
 
+// What a field declares about the values its component can work with.
+// Every rule is checked when the file is loaded.
+template<typename Member>
+class FieldDeclaration {
+public:
+    using Stored = typename FieldCodec<Member>::Stored;
+    FieldDeclaration(ComponentTypeInfo& type, size_t index) : type_(type), index_(index) { }
+
+    // Every number of the value (each of a vector, each of a list) lies in [min, max].
+    FieldDeclaration& Range(double min, double max)
+    {
+        return Check([min, max](const Stored& value, DecodeContext& ctx) {
+            bool ok = true;
+            rules::ForEachNumber(value, [&](double x) { ok = ok && x >= min && x <= max; });
+            if (!ok)
+                ctx.Error("expected " + rules::Describe(min, max));
+            return ok;
+        });
+    }
+    // A list or text holds from min to max entries or bytes.
+    FieldDeclaration& Size(size_t min, size_t max)
+    {
+        return Check([min, max](const Stored& value, DecodeContext& ctx) {
+            bool ok = value.size() >= min && value.size() <= max;
+            if (!ok)
+                ctx.Error("expected from " + std::to_string(min) + " to " + std::to_string(max) + " entries");
+            return ok;
+        });
+    }
+    // The field must be given and not null; a list must have entries, none null.
+    FieldDeclaration& Required()
+    {
+        type_.fields[index_].required = true;
+        return Check([](const Stored& value, DecodeContext& ctx) {
+            bool ok = !rules::IsAbsent<Member>(value);
+            if (!ok)
+                ctx.Error("required: the component cannot work without it");
+            return ok;
+        });
+    }
+
+private:
+    template<typename F>
+    FieldDeclaration& Check(F check)
+    {
+        type_.fields[index_].checks.push_back([check](const void* stored, DecodeContext& ctx) {
+            return check(*static_cast<const Stored*>(stored), ctx);
+        });
+        return *this;
+    }
+
+    ComponentTypeInfo& type_;
+    size_t index_;
+};
+
 template<typename T>
 class ComponentType {
 public:
     explicit ComponentType(ComponentTypeInfo& info) : info_(info) { }
 
+    // A scene holding this component must also hold a component of type M.
+    template<typename M>
+    ComponentType& Needs()
+    {
+        info_.needs.emplace_back(typeid(M));
+        return *this;
+    }
+
     // `member` may belong to a base class of T, so that fields a base
     // declares are registered by one helper of that base.
     template<typename Member, typename Owner>
         requires std::derived_from<T, Owner>
-    ComponentType& Field(std::string name, Member Owner::*member)
+    FieldDeclaration<Member> Field(std::string name, Member Owner::*member)
     {
         using Codec = FieldCodec<Member>;
         using Stored = typename Codec::Stored;
@@ -97,7 +176,7 @@ public:
             Codec::Apply(static_cast<T&>(c).*member, *static_cast<const Stored*>(value), ctx);
         };
         info_.fields.push_back(std::move(field));
-        return *this;
+        return FieldDeclaration<Member>(info_, info_.fields.size() - 1);
     }
 
     template<typename... Args>

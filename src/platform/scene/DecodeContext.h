@@ -6,8 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/JsonReader.h"
+
 namespace tk {
 class SceneObject;
+class Template;
 }
 
 namespace tk::scene {
@@ -26,17 +29,10 @@ public:
     // Scoped descent into a key or index of the JSON document.
     class Scope {
     public:
-        Scope(DecodeContext& ctx, const std::string& key) : ctx_(ctx), length_(ctx.pointer_.size()) { ctx.pointer_ += "/" + Escape(key); }
+        Scope(DecodeContext& ctx, const std::string& key) : ctx_(ctx), length_(ctx.pointer_.size()) { ctx.pointer_ += "/" + JsonPointerStep(key); }
         Scope(DecodeContext& ctx, size_t index) : ctx_(ctx), length_(ctx.pointer_.size()) { ctx.pointer_ += "/" + std::to_string(index); }
         ~Scope() { ctx_.pointer_.resize(length_); }
     private:
-        static std::string Escape(const std::string& key)
-        {
-            std::string out;
-            for (char c : key)
-                out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
-            return out;
-        }
         DecodeContext& ctx_;
         size_t length_;
     };
@@ -48,6 +44,8 @@ public:
 
     // Objects of this file by id.
     std::unordered_map<std::string, const ObjectDesc*> ids;
+    // Templates this file names, in the order named.
+    std::vector<const Template*> namedTemplates;
 
 private:
     std::string file_;

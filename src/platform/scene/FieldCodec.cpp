@@ -1,10 +1,45 @@
 #include "platform/scene/FieldCodec.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
 #include "platform/core/SceneObject.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/TemplateLibrary.h"
 
 namespace tk::scene {
+
+bool DecodeInt(const Json& j, int& out, DecodeContext& ctx)
+{
+    if (!j.is_number_integer()) {
+        ctx.Error("expected an integer");
+        return false;
+    }
+    bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= static_cast<uint64_t>(INT_MAX)
+                                       : j.get<int64_t>() >= INT_MIN && j.get<int64_t>() <= INT_MAX;
+    if (!fits) {
+        ctx.Error("expected an integer from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX));
+        return false;
+    }
+    out = static_cast<int>(j.get<int64_t>());
+    return true;
+}
+
+bool DecodeFloat(const Json& j, float& out, DecodeContext& ctx)
+{
+    if (!j.is_number()) {
+        ctx.Error("expected a number");
+        return false;
+    }
+    double value = j.get<double>();
+    if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(FLT_MAX)) {
+        ctx.Error("expected a number within single-precision range");
+        return false;
+    }
+    out = static_cast<float>(value);
+    return true;
+}
 
 bool DecodeFloats(const Json& j, float* out, size_t count, DecodeContext& ctx)
 {
@@ -13,12 +48,9 @@ bool DecodeFloats(const Json& j, float* out, size_t count, DecodeContext& ctx)
         return false;
     }
     for (size_t i = 0; i < count; ++i) {
-        if (!j[i].is_number()) {
-            DecodeContext::Scope scope(ctx, i);
-            ctx.Error("expected a number");
+        DecodeContext::Scope scope(ctx, i);
+        if (!DecodeFloat(j[i], out[i], ctx))
             return false;
-        }
-        out[i] = j[i].get<float>();
     }
     return true;
 }
@@ -70,7 +102,13 @@ bool FieldCodec<Color>::Decode(const Json& j, Stored& out, DecodeContext& ctx)
 bool FieldCodec<LayerMask>::Decode(const Json& j, Stored& out, DecodeContext& ctx)
 {
     if (j.is_number_integer()) {
-        out.value = j.get<uint32_t>();
+        bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= UINT32_MAX
+                                           : j.get<int64_t>() >= 0 && j.get<int64_t>() <= UINT32_MAX;
+        if (!fits) {
+            ctx.Error("expected a bit mask from 0 to " + std::to_string(UINT32_MAX));
+            return false;
+        }
+        out.value = static_cast<uint32_t>(j.get<uint64_t>());
         return true;
     }
     if (!j.is_array()) {
@@ -140,6 +178,8 @@ const Template* DecodeTemplate(const Json& j, DecodeContext& ctx)
         ctx.Error("unknown template \"" + name + "\"");
     else if (!found)
         ctx.Error("template \"" + name + "\" does not load");
+    else
+        ctx.namedTemplates.push_back(found);
     return found;
 }
 

@@ -9,6 +9,7 @@
 // Other parts of the game add codecs for their own field types by
 // specialising FieldCodec (Stored, Decode, Apply).
 
+#include <climits>
 #include <concepts>
 #include <string>
 #include <type_traits>
@@ -36,7 +37,7 @@ struct FieldCodec; // no codec: the field type cannot be set from a scene file
 // Names of an enumeration's values, for fields that accept them as strings.
 // Specialise with: static constexpr std::pair<const char*, int> values[] = {...};
 template<typename E>
-struct EnumNames { };
+struct EnumNames;
 
 // ---- plain values
 
@@ -55,33 +56,23 @@ struct FieldCodec<bool> {
     static void Apply(bool& member, const Stored& value, const ApplyContext&) { member = value; }
 };
 
+// Whole numbers and reals are checked against what the member can hold: an
+// integer beyond 32 bits or a real beyond float range is an error, never a
+// truncated or infinite value.
+bool DecodeInt(const Json& j, int& out, DecodeContext& ctx);
+bool DecodeFloat(const Json& j, float& out, DecodeContext& ctx);
+
 template<>
 struct FieldCodec<int> {
     using Stored = int;
-    static bool Decode(const Json& j, Stored& out, DecodeContext& ctx)
-    {
-        if (!j.is_number_integer()) {
-            ctx.Error("expected an integer");
-            return false;
-        }
-        out = j.get<int>();
-        return true;
-    }
+    static bool Decode(const Json& j, Stored& out, DecodeContext& ctx) { return DecodeInt(j, out, ctx); }
     static void Apply(int& member, const Stored& value, const ApplyContext&) { member = value; }
 };
 
 template<>
 struct FieldCodec<float> {
     using Stored = float;
-    static bool Decode(const Json& j, Stored& out, DecodeContext& ctx)
-    {
-        if (!j.is_number()) {
-            ctx.Error("expected a number");
-            return false;
-        }
-        out = j.get<float>();
-        return true;
-    }
+    static bool Decode(const Json& j, Stored& out, DecodeContext& ctx) { return DecodeFloat(j, out, ctx); }
     static void Apply(float& member, const Stored& value, const ApplyContext&) { member = value; }
 };
 
@@ -147,27 +138,55 @@ struct FieldCodec<LayerMask> {
     static void Apply(LayerMask& member, const Stored& value, const ApplyContext&) { member = value; }
 };
 
-// Enumerations: the integer value, or a name listed in EnumNames<E>.
+// Enumerations: a name listed in EnumNames<E>, or the integer of a listed
+// value. EnumNames<E> is the one list of an enumeration's values (the scene
+// loader and the user interface both read it); an enumeration whose values
+// combine as bit flags says so with `static constexpr bool FLAGS = true;`
+// and then takes any integer made of listed bits.
+template<typename E>
+bool IsListedEnumValue(long long value)
+{
+    if constexpr (requires { EnumNames<E>::FLAGS; }) {
+        unsigned long long known = 0;
+        for (auto& entry : EnumNames<E>::values)
+            known |= static_cast<unsigned long long>(entry.second);
+        return value >= 0 && (static_cast<unsigned long long>(value) & ~known) == 0;
+    } else {
+        for (auto& entry : EnumNames<E>::values)
+            if (static_cast<long long>(entry.second) == value)
+                return true;
+        return false;
+    }
+}
+
 template<typename E>
     requires std::is_enum_v<E>
 struct FieldCodec<E> {
+    static_assert(requires { EnumNames<E>::values; }, "an enumeration field needs EnumNames<E>");
     using Stored = E;
     static bool Decode(const Json& j, Stored& out, DecodeContext& ctx)
     {
         if (j.is_number_integer()) {
-            out = static_cast<E>(j.get<int>());
-            return true;
-        }
-        if constexpr (requires { EnumNames<E>::values; }) {
-            if (j.is_string()) {
-                for (auto& [name, value] : EnumNames<E>::values)
-                    if (j.get<std::string>() == name) {
-                        out = static_cast<E>(value);
-                        return true;
-                    }
-                ctx.Error("unknown value \"" + j.get<std::string>() + "\"");
+            if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX)) {
+                ctx.Error("not a value of this enumeration");
                 return false;
             }
+            long long value = j.get<long long>();
+            if (!IsListedEnumValue<E>(value)) {
+                ctx.Error("not a value of this enumeration: " + std::to_string(value));
+                return false;
+            }
+            out = static_cast<E>(value);
+            return true;
+        }
+        if (j.is_string()) {
+            for (auto& [name, value] : EnumNames<E>::values)
+                if (j.get_ref<const std::string&>() == name) {
+                    out = static_cast<E>(value);
+                    return true;
+                }
+            ctx.Error("unknown value \"" + j.get<std::string>() + "\"");
+            return false;
         }
         ctx.Error("expected an enumeration value");
         return false;

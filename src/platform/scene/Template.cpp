@@ -1,6 +1,7 @@
 #include "platform/scene/Template.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/ProjectSettings.h"
 
 namespace tk {
 
@@ -47,10 +48,30 @@ void ApplyTree(const ObjectDesc& desc, const std::vector<SceneObject*>& made, co
         ApplyTree(child, made, ctx);
 }
 
-std::vector<SceneObject*> BuildPlaced(
-    const std::vector<const ObjectDesc*>& roots, int objectCount, Transform* parent, Placement placement)
+int g_nesting = 0; // builds under way, each inside a hook of the one before
+
+struct Nesting {
+    Nesting() { ++g_nesting; }
+    ~Nesting() { --g_nesting; }
+};
+
+void CheckLimits(const Engine& engine, int objectCount, const std::string& source)
+{
+    const size_t budget = static_cast<size_t>(ProjectSettings::Get().maxLiveObjects);
+    if (engine.liveObjectCount() + static_cast<size_t>(objectCount) > budget)
+        throw BuildLimitError(source + ": building it would pass " + std::to_string(budget)
+            + " live objects (maxLiveObjects of the project); does it keep cloning itself?");
+    if (g_nesting >= MAX_CLONE_NESTING)
+        throw BuildLimitError(source + ": cloned from the hooks of clones " + std::to_string(MAX_CLONE_NESTING)
+            + " levels deep; does it clone itself when made?");
+}
+
+std::vector<SceneObject*> BuildPlaced(const std::vector<const ObjectDesc*>& roots, int objectCount, Transform* parent,
+    Placement placement, const std::string& source)
 {
     Engine& engine = Engine::Current();
+    CheckLimits(engine, objectCount, source);
+    Nesting nesting;
     std::vector<SceneObject*> made(static_cast<size_t>(objectCount), nullptr);
     std::vector<SceneObject*> rootObjects;
     engine.BeginBatch();
@@ -73,21 +94,25 @@ std::vector<SceneObject*> BuildPlaced(
 
 } // namespace
 
-std::vector<SceneObject*> Build(const std::vector<const ObjectDesc*>& roots, int objectCount, Transform* parent)
+std::vector<SceneObject*> Build(
+    const std::vector<const ObjectDesc*>& roots, int objectCount, Transform* parent, const std::string& source)
 {
-    return BuildPlaced(roots, objectCount, parent, {});
+    return BuildPlaced(roots, objectCount, parent, {}, source);
 }
+
+std::string Describe(const Template& t) { return t.file() + ": template \"" + t.name() + "\""; }
 
 } // namespace scene
 
 SceneObject& Instantiate(const Template& original, Transform* parent)
 {
-    return *scene::Build({ &original.root() }, original.objectCount(), parent)[0];
+    return *scene::Build({ &original.root() }, original.objectCount(), parent, scene::Describe(original))[0];
 }
 
 SceneObject& Instantiate(const Template& original, Vec3 position, Quat rotation, Transform* parent)
 {
-    return *scene::BuildPlaced({ &original.root() }, original.objectCount(), parent, { &position, &rotation })[0];
+    return *scene::BuildPlaced(
+        { &original.root() }, original.objectCount(), parent, { &position, &rotation }, scene::Describe(original))[0];
 }
 
 } // namespace tk

@@ -4,6 +4,7 @@
 // A Template is parsed once and cloned any number of times; cloning builds
 // the objects from the decoded values and never touches JSON again.
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,22 @@ struct ObjectDesc {
     std::vector<ObjectDesc> children;
 };
 
+// Building more than the scene can hold: more live objects than the
+// project's maxLiveObjects, or clones made by the hooks of clones made by
+// hooks, deeper than MAX_CLONE_NESTING. Content causes it (a template that
+// keeps cloning itself), so the application reports it and stops.
+class BuildLimitError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr int MAX_CLONE_NESTING = 16;
+
 // Builds `roots` (and their subtrees) under `parent`, running the hooks of
 // all new components together once everything exists. Returns the objects
-// made for the roots.
-std::vector<SceneObject*> Build(const std::vector<const ObjectDesc*>& roots, int objectCount, Transform* parent);
+// made for the roots. `source` names what is built, for BuildLimitError.
+std::vector<SceneObject*> Build(
+    const std::vector<const ObjectDesc*>& roots, int objectCount, Transform* parent, const std::string& source);
 
 } // namespace scene
 
@@ -51,6 +64,8 @@ public:
     const std::string& file() const { return file_; }
     const scene::ObjectDesc& root() const { return root_; }
     int objectCount() const { return objectCount_; }
+    // The templates this one names.
+    const std::vector<const Template*>& namedTemplates() const { return named_; }
 
 private:
     friend class scene::TemplateLibrary;
@@ -58,6 +73,7 @@ private:
     std::string file_;
     scene::ObjectDesc root_;
     int objectCount_ = 0;
+    std::vector<const Template*> named_;
 };
 
 // Clones a template at the position and rotation stored in it.

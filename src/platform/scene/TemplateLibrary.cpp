@@ -1,42 +1,38 @@
 #include "platform/scene/TemplateLibrary.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <set>
+#include <typeindex>
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/ProjectSettings.h"
 
 namespace tk::scene {
 
 namespace {
 
+// Objects within objects; the shipped files nest a few levels.
+constexpr int MAX_OBJECT_DEPTH = 32;
+
 const char* const OBJECT_KEYS[] = { "id", "name", "tag", "layer", "active", "transform", "components", "children" };
 
 bool ReadJsonFile(const std::string& path, Json& out, std::vector<std::string>& errors)
 {
-    std::ifstream in(path);
-    if (!in) {
-        errors.push_back(path + ": cannot open the file");
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        out = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        errors.push_back(path + ": not valid JSON: " + e.what());
-        return false;
-    }
-    return true;
+    return JsonReader::ReadFile(path, out, errors);
 }
 
 // First pass: the skeleton of the tree (ids, names, component types), so that
 // references anywhere in the file can be checked in the second pass.
-void ParseSkeleton(const Json& j, ObjectDesc& out, DecodeContext& ctx, int& nextIndex)
+void ParseSkeleton(const Json& j, ObjectDesc& out, DecodeContext& ctx, int& nextIndex, int depth = 0)
 {
     out.index = nextIndex++;
     if (!j.is_object()) {
         ctx.Error("expected an object");
+        return;
+    }
+    if (depth >= MAX_OBJECT_DEPTH) {
+        // Every walk of the tree (building, activation, removal) recurses.
+        ctx.Error("objects nested deeper than " + std::to_string(MAX_OBJECT_DEPTH) + " levels");
         return;
     }
     for (auto& [key, value] : j.items()) {
@@ -134,7 +130,7 @@ void ParseSkeleton(const Json& j, ObjectDesc& out, DecodeContext& ctx, int& next
             out.children.resize(it->size());
             for (size_t i = 0; i < it->size(); ++i) {
                 DecodeContext::Scope item(ctx, i);
-                ParseSkeleton((*it)[i], out.children[i], ctx, nextIndex);
+                ParseSkeleton((*it)[i], out.children[i], ctx, nextIndex, depth + 1);
             }
         }
     }
@@ -165,9 +161,12 @@ void ParseFields(const Json& j, ObjectDesc& out, DecodeContext& ctx)
                     ctx.Error("unknown field of " + component.type->name);
                     continue;
                 }
-                if (DecodedValue decoded = info->decode(value, ctx))
+                if (DecodedValue decoded = info->Decode(value, ctx))
                     component.values.emplace_back(info, std::move(decoded));
             }
+            for (auto& field : component.type->fields)
+                if (field.required && !(*it)[i].contains(field.name))
+                    ctx.Error("missing \"" + field.name + "\": " + component.type->name + " cannot work without it");
         }
     }
     if (auto it = j.find("children"); it != j.end() && it->is_array()) {
@@ -176,6 +175,63 @@ void ParseFields(const Json& j, ObjectDesc& out, DecodeContext& ctx)
             DecodeContext::Scope item(ctx, i);
             ParseFields((*it)[i], out.children[i], ctx);
         }
+    }
+}
+
+void CollectTypes(const ObjectDesc& desc, std::set<std::type_index>& out)
+{
+    for (auto& component : desc.components)
+        if (component.type)
+            out.emplace(typeid(component.type->Prototype()));
+    for (auto& child : desc.children)
+        CollectTypes(child, out);
+}
+
+// Reports every component of the tree whose needed managers the scene lacks.
+void CheckNeeds(const ObjectDesc& desc, const std::set<std::type_index>& present, DecodeContext& ctx)
+{
+    for (size_t i = 0; i < desc.components.size(); ++i) {
+        const ComponentTypeInfo* type = desc.components[i].type;
+        for (std::type_index needed : type ? type->needs : std::vector<std::type_index> {})
+            if (!present.count(needed)) {
+                const ComponentTypeInfo* neededType = Registry::Get().Find(needed);
+                DecodeContext::Scope list(ctx, "components");
+                DecodeContext::Scope item(ctx, i);
+                ctx.Error(type->name + " needs a " + (neededType ? neededType->name : needed.name()) + " in the scene");
+            }
+    }
+    for (size_t i = 0; i < desc.children.size(); ++i) {
+        DecodeContext::Scope list(ctx, "children");
+        DecodeContext::Scope item(ctx, i);
+        CheckNeeds(desc.children[i], present, ctx);
+    }
+}
+
+// The scene must hold what its components, and those of every template it
+// can reach, need.
+void CheckSceneNeeds(const SceneDesc& scene, std::vector<std::string>& errors)
+{
+    std::set<std::type_index> present;
+    for (auto& root : scene.roots)
+        CollectTypes(root, present);
+    DecodeContext ctx(scene.file, errors, nullptr);
+    {
+        DecodeContext::Scope list(ctx, "objects");
+        for (size_t i = 0; i < scene.roots.size(); ++i) {
+            DecodeContext::Scope item(ctx, i);
+            CheckNeeds(scene.roots[i], present, ctx);
+        }
+    }
+    std::vector<const Template*> pending = scene.namedTemplates;
+    std::set<const Template*> seen(pending.begin(), pending.end());
+    while (!pending.empty()) {
+        const Template* t = pending.back();
+        pending.pop_back();
+        DecodeContext own(t->file(), errors, nullptr);
+        CheckNeeds(t->root(), present, own);
+        for (const Template* next : t->namedTemplates())
+            if (seen.insert(next).second)
+                pending.push_back(next);
     }
 }
 
@@ -209,6 +265,7 @@ const Template* TemplateLibrary::LoadTemplate(const std::string& name, std::vect
     ParseSkeleton(doc, t.root_, ctx, next);
     t.objectCount_ = next;
     ParseFields(doc, t.root_, ctx);
+    t.named_ = std::move(ctx.namedTemplates);
     if (!own.empty()) {
         errors.insert(errors.end(), own.begin(), own.end());
         failedTemplates_[name] = std::move(slot);
@@ -252,6 +309,9 @@ const SceneDesc* TemplateLibrary::LoadSceneFile(const std::string& path, std::ve
             }
         }
         scene->objectCount = next;
+        scene->namedTemplates = std::move(ctx.namedTemplates);
+        if (own.empty())
+            CheckSceneNeeds(*scene, own);
     }
     if (!own.empty()) {
         errors.insert(errors.end(), own.begin(), own.end());
@@ -281,7 +341,7 @@ void TemplateLibrary::BuildScene(const SceneDesc& scene)
     std::vector<const ObjectDesc*> roots;
     for (auto& root : scene.roots)
         roots.push_back(&root);
-    Build(roots, scene.objectCount, nullptr);
+    Build(roots, scene.objectCount, nullptr, scene.file);
 }
 
 } // namespace tk::scene

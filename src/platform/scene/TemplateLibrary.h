@@ -18,6 +18,7 @@ struct SceneDesc {
     std::string file;
     std::vector<ObjectDesc> roots;
     int objectCount = 0;
+    std::vector<const Template*> namedTemplates;
 };
 
 class TemplateLibrary {

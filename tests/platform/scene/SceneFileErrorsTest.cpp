@@ -50,7 +50,7 @@ TEST_F(SceneFileErrors, EachBrokenFileNamesAllItsErrors)
             R"({"objects": [{"id": "a", "children": [{"id": "a"}], "components": [{"type": "Nope"}, {"type": "LifecycleProbe", "label": true}]}]})",
             { "/objects/0/children/0/id: duplicate id \"a\"", "/objects/0/components/0/type: unknown component type",
                 "/objects/0/components/1/label: expected a string" } },
-        { "not_json", R"({"objects": [)", { "not valid JSON" } },
+        { "not_json", R"({"objects": [)", { "/objects/0: not valid JSON" } },
         { "not_a_scene", R"([1, 2])", { "/: a scene file is {\"objects\": [...]}" } },
     };
     std::string dir = ::testing::TempDir() + "/broken_scenes";
