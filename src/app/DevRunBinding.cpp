@@ -17,7 +17,7 @@ using game::GameState;
 
 TK_COMPONENT(DevRunBinding)
 {
-    type.Field("replayDelay", &DevRunBinding::replayDelay);
+    type.Field("replayDelay", &DevRunBinding::replayDelay).Range(0, 60);
     type.Field("prompt", &DevRunBinding::prompt);
     type.Field("scoreLabel", &DevRunBinding::scoreLabel);
     type.Field("coinLabel", &DevRunBinding::coinLabel);

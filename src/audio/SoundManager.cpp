@@ -14,7 +14,7 @@ namespace tk::game {
 
 TK_COMPONENT(SoundManager)
 {
-    type.Field("maxSimultaneousSounds", &SoundManager::maxSimultaneousSounds);
+    type.Field("maxSimultaneousSounds", &SoundManager::maxSimultaneousSounds).Range(1, 64);
     type.Field("background", &SoundManager::background);
     type.Field("button", &SoundManager::button);
     type.Field("coin", &SoundManager::coin);
@@ -24,8 +24,8 @@ TK_COMPONENT(SoundManager)
     type.Field("unlock", &SoundManager::unlock);
     type.Field("jump", &SoundManager::jump);
     type.Field("score", &SoundManager::score);
-    type.Field("numberOfSample", &SoundManager::numberOfSample);
-    type.Field("FFTsamplePerSecond", &SoundManager::FFTsamplePerSecond);
+    type.Field("numberOfSample", &SoundManager::numberOfSample).Range(2, 64);
+    type.Field("FFTsamplePerSecond", &SoundManager::FFTsamplePerSecond).Range(1, 240);
     type.Field("bgmSource", &SoundManager::bgmSource);
     type.Field("sfxSource", &SoundManager::sfxSource);
     type.Field("specialSfxSource", &SoundManager::specialSfxSource);

@@ -12,12 +12,13 @@ namespace tk::game {
 TK_COMPONENT(CameraController)
 {
     type.Field("playerTransform", &CameraController::playerTransform);
-    type.Field("smoothTime", &CameraController::smoothTime);
-    type.Field("shakeDuration", &CameraController::shakeDuration);
-    type.Field("shakeAmount", &CameraController::shakeAmount);
-    type.Field("decreaseFactor", &CameraController::decreaseFactor);
+    type.Field("smoothTime", &CameraController::smoothTime).Range(0.001, 10);
+    type.Field("shakeDuration", &CameraController::shakeDuration).Range(0, 10);
+    type.Field("shakeAmount", &CameraController::shakeAmount).Range(0, 100);
+    type.Field("decreaseFactor", &CameraController::decreaseFactor).Range(0, 100);
     type.Operation("ShakeCamera", &CameraController::ShakeCamera);
     type.Operation("FixPosition", &CameraController::FixPosition);
+    type.Needs<GameManager>();
 }
 
 void CameraController::OnEnable()

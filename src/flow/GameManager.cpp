@@ -31,27 +31,27 @@ namespace tk::game {
 
 TK_COMPONENT(GameManager)
 {
-    type.Field("targetFrameRate", &GameManager::targetFrameRate);
-    type.Field("coinFrequency", &GameManager::coinFrequency);
-    type.Field("numberOfMovingWall", &GameManager::numberOfMovingWall);
-    type.Field("fftDropDownTime", &GameManager::fftDropDownTime);
-    type.Field("fftThreshold", &GameManager::fftThreshold);
-    type.Field("jumpTime", &GameManager::jumpTime);
-    type.Field("playerSpeed", &GameManager::playerSpeed);
+    type.Field("targetFrameRate", &GameManager::targetFrameRate).Range(1, 240);
+    type.Field("coinFrequency", &GameManager::coinFrequency).Range(0, 1);
+    type.Field("numberOfMovingWall", &GameManager::numberOfMovingWall).Range(2, 1000);
+    type.Field("fftDropDownTime", &GameManager::fftDropDownTime).Range(0.001, 100);
+    type.Field("fftThreshold", &GameManager::fftThreshold).Range(0, 100);
+    type.Field("jumpTime", &GameManager::jumpTime).Range(0.05, 10);
+    type.Field("playerSpeed", &GameManager::playerSpeed).Range(0.1, 1000);
     type.Field("lockCameraMovementX", &GameManager::lockCameraMovementX);
     type.Field("lockCameraMovementY", &GameManager::lockCameraMovementY);
-    type.Field("jumpHeight", &GameManager::jumpHeight);
+    type.Field("jumpHeight", &GameManager::jumpHeight).Range(0, 1000);
     type.Field("pointCountingMode", &GameManager::pointCountingMode);
-    type.Field("distancePerPoint", &GameManager::distancePerPoint);
-    type.Field("pointPerjump", &GameManager::pointPerjump);
+    type.Field("distancePerPoint", &GameManager::distancePerPoint).Range(0.01, 1e6);
+    type.Field("pointPerjump", &GameManager::pointPerjump).Range(0, 1000);
     type.Field("enableMovingWall", &GameManager::enableMovingWall);
-    type.Field("fftVisualizationMagnitute", &GameManager::fftVisualizationMagnitute);
-    type.Field("fftOffsetFactor", &GameManager::fftOffsetFactor);
-    type.Field("lCenter", &GameManager::lCenter);
-    type.Field("rCenter", &GameManager::rCenter);
+    type.Field("fftVisualizationMagnitute", &GameManager::fftVisualizationMagnitute).Range(0, 1000);
+    type.Field("fftOffsetFactor", &GameManager::fftOffsetFactor).Range(0.01, 1000);
+    type.Field("lCenter", &GameManager::lCenter).Required();
+    type.Field("rCenter", &GameManager::rCenter).Required();
     type.Field("playerTemplate", &GameManager::playerTemplate);
-    type.Field("coinTemplate", &GameManager::coinTemplate);
-    type.Field("originalPlane", &GameManager::originalPlane);
+    type.Field("coinTemplate", &GameManager::coinTemplate).Required();
+    type.Field("originalPlane", &GameManager::originalPlane).Required();
     type.Field("groundLayerMask", &GameManager::groundLayerMask);
     type.Operation("StartGame", &GameManager::StartGame);
     type.Operation("GameOver", &GameManager::GameOver);
@@ -59,6 +59,11 @@ TK_COMPONENT(GameManager)
     type.Operation("HidePlayer", &GameManager::HidePlayer);
     type.Operation("ShowPlayer", &GameManager::ShowPlayer);
     type.Operation("ExitGame", &GameManager::ExitGame);
+    type.Needs<ScoreManager>();
+    type.Needs<CoinManager>();
+    type.Needs<SoundManager>();
+    type.Needs<PlaneManager>();
+    type.Needs<CharacterManager>();
 }
 
 void GameManager::OnCreate() { TakeOverInstance(Instance, *this); }

@@ -19,7 +19,13 @@
 
 namespace tk::game {
 
-TK_COMPONENT(RigidPlayerController) { type.Field("lastDirection", &RigidPlayerController::lastDirection); }
+TK_COMPONENT(RigidPlayerController)
+{
+    type.Field("lastDirection", &RigidPlayerController::lastDirection).Range(-1, 1);
+    type.Needs<GameManager>();
+    type.Needs<ScoreManager>();
+    type.Needs<SoundManager>();
+}
 
 namespace {
 

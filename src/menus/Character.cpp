@@ -9,9 +9,9 @@ namespace tk::game {
 
 TK_COMPONENT(Character)
 {
-    type.Field("characterSequenceNumber", &Character::characterSequenceNumber);
-    type.Field("characterName", &Character::characterName);
-    type.Field("price", &Character::price);
+    type.Field("characterSequenceNumber", &Character::characterSequenceNumber).Range(0, 1000);
+    type.Field("characterName", &Character::characterName).Size(0, 100);
+    type.Field("price", &Character::price).Range(0, 1e9);
     type.Field("isFree", &Character::isFree);
 }
 

@@ -7,7 +7,7 @@
 
 namespace tk::game {
 
-TK_COMPONENT(CharacterManager) { type.Field("characters", &CharacterManager::characters); }
+TK_COMPONENT(CharacterManager) { type.Field("characters", &CharacterManager::characters).Size(0, 100); }
 
 void CharacterManager::OnCreate() { KeepFirstInstance(Instance, *this, DuplicateRemoval::AtOnce); }
 

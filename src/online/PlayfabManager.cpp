@@ -13,7 +13,11 @@ namespace tk::game {
 
 using nlohmann::json;
 
-TK_COMPONENT(PlayfabManager) { }
+TK_COMPONENT(PlayfabManager)
+{
+    type.Needs<ToastManager>();
+    type.Needs<CoinManager>();
+}
 
 void PlayfabManager::OnCreate() { KeepFirstInstance(Instance, *this); }
 

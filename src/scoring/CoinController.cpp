@@ -10,7 +10,12 @@
 
 namespace tk::game {
 
-TK_COMPONENT(CoinController) { type.Operation("GoUp", &CoinController::GoUp); }
+TK_COMPONENT(CoinController)
+{
+    type.Operation("GoUp", &CoinController::GoUp);
+    type.Needs<CoinManager>();
+    type.Needs<SoundManager>();
+}
 
 void CoinController::OnStart() { StartRoutine(ScaleUp()); }
 

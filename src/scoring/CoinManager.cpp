@@ -6,7 +6,10 @@
 
 namespace tk::game {
 
-TK_COMPONENT(CoinManager) { }
+TK_COMPONENT(CoinManager)
+{
+    type.Needs<PlayfabManager>();
+}
 
 // A second wallet removes its object at once, not at the end of the frame.
 void CoinManager::OnCreate() { KeepFirstInstance(Instance, *this, DuplicateRemoval::AtOnce); }

@@ -7,7 +7,11 @@
 
 namespace tk::game {
 
-TK_COMPONENT(ScoreManager) { }
+TK_COMPONENT(ScoreManager)
+{
+    type.Needs<GameManager>();
+    type.Needs<PlayfabManager>();
+}
 
 void ScoreManager::OnCreate() { KeepFirstInstance(Instance, *this); }
 

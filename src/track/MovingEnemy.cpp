@@ -8,11 +8,11 @@ namespace tk::game {
 
 TK_COMPONENT(MovingEnemy)
 {
-    type.Field("pos1", &MovingEnemy::pos1);
-    type.Field("pos2", &MovingEnemy::pos2);
-    type.Field("movingEnemy", &MovingEnemy::movingEnemy);
-    type.Field("delayBetweenTransform", &MovingEnemy::delayBetweenTransform);
-    type.Field("movingEnemyMovingTime", &MovingEnemy::movingEnemyMovingTime);
+    type.Field("pos1", &MovingEnemy::pos1).Required();
+    type.Field("pos2", &MovingEnemy::pos2).Required();
+    type.Field("movingEnemy", &MovingEnemy::movingEnemy).Required();
+    type.Field("delayBetweenTransform", &MovingEnemy::delayBetweenTransform).Range(0, 100);
+    type.Field("movingEnemyMovingTime", &MovingEnemy::movingEnemyMovingTime).Range(0.01, 100);
 }
 
 void MovingEnemy::OnStart()

@@ -11,12 +11,12 @@ namespace tk::game {
 
 TK_COMPONENT(MovingPlane)
 {
-    type.Field("lPivot", &MovingPlane::lPivot);
-    type.Field("rPivot", &MovingPlane::rPivot);
-    type.Field("movingPlane", &MovingPlane::movingPlane);
+    type.Field("lPivot", &MovingPlane::lPivot).Required();
+    type.Field("rPivot", &MovingPlane::rPivot).Required();
+    type.Field("movingPlane", &MovingPlane::movingPlane).Required();
     type.Field("changePlayerLane", &MovingPlane::changePlayerLane);
     type.Field("startAtLeftPos", &MovingPlane::startAtLeftPos);
-    type.Field("movingSpeed", &MovingPlane::movingSpeed);
+    type.Field("movingSpeed", &MovingPlane::movingSpeed).Range(0, 1000);
     type.Field("relateToPlayerSpeed", &MovingPlane::relateToPlayerSpeed);
 }
 

@@ -13,9 +13,11 @@ namespace tk::game {
 
 TK_COMPONENT(MovingWall)
 {
-    type.Field("indexY", &MovingWall::indexY);
-    type.Field("targetScale", &MovingWall::targetScale);
+    type.Field("indexY", &MovingWall::indexY).Range(0, 1000);
+    type.Field("targetScale", &MovingWall::targetScale).Range(-1e4, 1e4);
     type.Field("followMusic", &MovingWall::followMusic);
+    type.Needs<GameManager>();
+    type.Needs<SoundManager>();
 }
 
 void MovingWall::BandOf(float indexY, int segments, int bands, int& sampleIndex, float& weight)

@@ -5,7 +5,7 @@
 
 namespace tk::game {
 
-TK_COMPONENT(PlaneManager) { type.Field("planeHolderTemplateList", &PlaneManager::planeHolderTemplateList); }
+TK_COMPONENT(PlaneManager) { type.Field("planeHolderTemplateList", &PlaneManager::planeHolderTemplateList).Required().Size(1, 256); }
 
 void PlaneManager::OnCreate() { TakeOverInstance(Instance, *this, DuplicateRemoval::AtEndOfFrame); }
 

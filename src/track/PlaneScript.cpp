@@ -17,7 +17,9 @@ namespace tk::game {
 TK_COMPONENT(PlaneScript)
 {
     type.Field("originalPlane", &PlaneScript::originalPlane);
-    type.Field("planeHolderSize", &PlaneScript::planeHolderSize);
+    type.Field("planeHolderSize", &PlaneScript::planeHolderSize).Range(0, 1e4);
+    type.Needs<GameManager>();
+    type.Needs<PlaneManager>();
 }
 
 void PlaneScript::OnStart()

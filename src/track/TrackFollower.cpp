@@ -7,7 +7,7 @@ namespace tk::game {
 TK_COMPONENT(TrackFollower)
 {
     type.Field("target", &TrackFollower::target);
-    type.Field("offsetZ", &TrackFollower::offsetZ);
+    type.Field("offsetZ", &TrackFollower::offsetZ).Range(-1e5, 1e5);
 }
 
 void TrackFollower::Follow()

@@ -7,7 +7,7 @@
 
 namespace tk::demo {
 
-TK_COMPONENT(DemoSoundCheck) { type.Field("interval", &DemoSoundCheck::interval); }
+TK_COMPONENT(DemoSoundCheck) { type.Field("interval", &DemoSoundCheck::interval).Range(0.01, 100); }
 
 void DemoSoundCheck::OnStart() { StartRoutine(CRPlayEach()); }
 

@@ -13,9 +13,9 @@ TK_COMPONENT(DemoSpawner)
 {
     type.Field("itemTemplate", &DemoSpawner::itemTemplate);
     type.Field("anchor", &DemoSpawner::anchor);
-    type.Field("interval", &DemoSpawner::interval);
-    type.Field("lifetime", &DemoSpawner::lifetime);
-    type.Field("spacing", &DemoSpawner::spacing);
+    type.Field("interval", &DemoSpawner::interval).Range(0.01, 1000);
+    type.Field("lifetime", &DemoSpawner::lifetime).Range(0, 10000);
+    type.Field("spacing", &DemoSpawner::spacing).Range(-1e4, 1e4);
 }
 
 void DemoSpawner::OnStart()

@@ -6,7 +6,7 @@
 
 namespace tk::demo {
 
-TK_COMPONENT(DemoSpinner) { type.Field("degreesPerSecond", &DemoSpinner::degreesPerSecond); }
+TK_COMPONENT(DemoSpinner) { type.Field("degreesPerSecond", &DemoSpinner::degreesPerSecond).Range(-1e5, 1e5); }
 
 void DemoSpinner::OnFrame() { transform().Rotate({ 0, degreesPerSecond * Time::deltaTime(), 0 }); }
 

@@ -12,7 +12,7 @@ namespace tk {
 TK_COMPONENT(AudioSource)
 {
     type.Field("clip", &AudioSource::clip);
-    type.Field("volume", &AudioSource::volume);
+    type.Field("volume", &AudioSource::volume).Range(0, 1);
     type.Field("loop", &AudioSource::loop);
     type.Field("mute", &AudioSource::mute);
 }

@@ -7,7 +7,7 @@ namespace tk {
 TK_COMPONENT(BoxCollider)
 {
     DescribeColliderFields(type);
-    type.Field("size", &BoxCollider::size);
+    type.Field("size", &BoxCollider::size).Range(0, 1e5);
 }
 
 ColliderShape BoxCollider::Shape() const

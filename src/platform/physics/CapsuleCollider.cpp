@@ -7,9 +7,9 @@ namespace tk {
 TK_COMPONENT(CapsuleCollider)
 {
     DescribeColliderFields(type);
-    type.Field("radius", &CapsuleCollider::radius);
-    type.Field("height", &CapsuleCollider::height);
-    type.Field("direction", &CapsuleCollider::direction);
+    type.Field("radius", &CapsuleCollider::radius).Range(0, 1e5);
+    type.Field("height", &CapsuleCollider::height).Range(0, 1e5);
+    type.Field("direction", &CapsuleCollider::direction).Range(0, 2);
 }
 
 ColliderShape CapsuleCollider::Shape() const

@@ -10,7 +10,7 @@ template<typename T>
 void DescribeColliderFields(scene::ComponentType<T>& type)
 {
     type.Field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger));
-    type.Field("center", static_cast<Vec3 T::*>(&Collider::center));
+    type.Field("center", static_cast<Vec3 T::*>(&Collider::center)).Range(-1e6, 1e6);
 }
 
 } // namespace tk

@@ -30,9 +30,9 @@ struct EnumNames<RigidbodyConstraints> {
 
 TK_COMPONENT(Rigidbody)
 {
-    type.Field("mass", &Rigidbody::mass);
-    type.Field("drag", &Rigidbody::drag);
-    type.Field("angularDrag", &Rigidbody::angularDrag);
+    type.Field("mass", &Rigidbody::mass).Range(1e-4, 1e6);
+    type.Field("drag", &Rigidbody::drag).Range(0, 1e6);
+    type.Field("angularDrag", &Rigidbody::angularDrag).Range(0, 1e6);
     type.Field("useGravity", &Rigidbody::useGravity);
     type.Field("isKinematic", &Rigidbody::isKinematic);
     type.Field("constraints", &Rigidbody::constraints);

@@ -7,7 +7,7 @@ namespace tk {
 TK_COMPONENT(SphereCollider)
 {
     DescribeColliderFields(type);
-    type.Field("radius", &SphereCollider::radius);
+    type.Field("radius", &SphereCollider::radius).Range(0, 1e5);
 }
 
 ColliderShape SphereCollider::Shape() const

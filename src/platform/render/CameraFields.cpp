@@ -18,11 +18,11 @@ namespace tk {
 TK_COMPONENT(Camera)
 {
     type.Field("orthographic", &Camera::orthographic);
-    type.Field("fieldOfView", &Camera::fieldOfView);
-    type.Field("orthographicSize", &Camera::orthographicSize);
-    type.Field("nearClipPlane", &Camera::nearClipPlane);
-    type.Field("farClipPlane", &Camera::farClipPlane);
-    type.Field("depth", &Camera::depth);
+    type.Field("fieldOfView", &Camera::fieldOfView).Range(1, 179);
+    type.Field("orthographicSize", &Camera::orthographicSize).Range(0.001, 1e5);
+    type.Field("nearClipPlane", &Camera::nearClipPlane).Range(0.001, 1e5);
+    type.Field("farClipPlane", &Camera::farClipPlane).Range(0.01, 1e6);
+    type.Field("depth", &Camera::depth).Range(-100, 100);
     type.Field("clearFlags", &Camera::clearFlags);
     type.Field("backgroundColor", &Camera::backgroundColor);
     type.Field("cullingMask", &Camera::cullingMask);

@@ -18,12 +18,12 @@ TK_COMPONENT(SceneLighting)
 {
     type.Field("skyTop", Own(&LightingValues::skyTop));
     type.Field("skyHorizon", Own(&LightingValues::skyHorizon));
-    type.Field("sunDirection", Own(&LightingValues::sunDirection));
+    type.Field("sunDirection", Own(&LightingValues::sunDirection)).Range(-1, 1);
     type.Field("sunColor", Own(&LightingValues::sunColor));
     type.Field("ambientSky", Own(&LightingValues::ambientSky));
     type.Field("ambientGround", Own(&LightingValues::ambientGround));
-    type.Field("fogStart", Own(&LightingValues::fogStart));
-    type.Field("fogEnd", Own(&LightingValues::fogEnd));
+    type.Field("fogStart", Own(&LightingValues::fogStart)).Range(0, 1e6);
+    type.Field("fogEnd", Own(&LightingValues::fogEnd)).Range(0, 1e6);
 }
 
 SceneLighting::~SceneLighting() { enabled_.Remove(slot_, &SceneLighting::slot_); }

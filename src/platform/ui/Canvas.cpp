@@ -8,8 +8,8 @@ namespace tk {
 
 TK_COMPONENT(Canvas)
 {
-    type.Field("referenceResolution", &Canvas::referenceResolution);
-    type.Field("sortingOrder", &Canvas::sortingOrder);
+    type.Field("referenceResolution", &Canvas::referenceResolution).Range(100, 10000);
+    type.Field("sortingOrder", &Canvas::sortingOrder).Range(-32768, 32767);
 }
 
 Canvas::~Canvas() { enabled_.Remove(slot_, &Canvas::slot_); }

@@ -10,7 +10,7 @@ TK_COMPONENT(Image)
 {
     Graphic::Fields(type);
     type.Field("shape", &Image::shape);
-    type.Field("radius", &Image::radius);
+    type.Field("radius", &Image::radius).Range(0, 10000);
     type.Field("icon", &Image::icon);
 }
 

@@ -9,11 +9,11 @@ namespace tk {
 
 TK_COMPONENT(RectTransform)
 {
-    type.Field("anchorMin", &RectTransform::anchorMin);
-    type.Field("anchorMax", &RectTransform::anchorMax);
-    type.Field("pivot", &RectTransform::pivot);
-    type.Field("sizeDelta", &RectTransform::sizeDelta);
-    type.Field("anchoredPosition", &RectTransform::anchoredPosition);
+    type.Field("anchorMin", &RectTransform::anchorMin).Range(0, 1);
+    type.Field("anchorMax", &RectTransform::anchorMax).Range(0, 1);
+    type.Field("pivot", &RectTransform::pivot).Range(-10, 10);
+    type.Field("sizeDelta", &RectTransform::sizeDelta).Range(-1e5, 1e5);
+    type.Field("anchoredPosition", &RectTransform::anchoredPosition).Range(-1e5, 1e5);
 }
 
 Rect RectTransform::Place(const Rect& parent) const

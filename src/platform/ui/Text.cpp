@@ -8,19 +8,19 @@ namespace tk {
 TK_COMPONENT(Text)
 {
     Graphic::Fields(type);
-    type.Field("text", &Text::text);
+    type.Field("text", &Text::text).Size(0, 10000);
     type.Field("phrase", &Text::phrase);
     type.Field("font", &TextStyle::font);
-    type.Field("fontSize", &TextStyle::fontSize);
+    type.Field("fontSize", &TextStyle::fontSize).Range(1, 500);
     type.Field("alignment", &TextStyle::alignment);
-    type.Field("lineSpacing", &TextStyle::lineSpacing);
+    type.Field("lineSpacing", &TextStyle::lineSpacing).Range(0, 10);
     type.Field("outlineColor", &TextStyle::outlineColor);
-    type.Field("outlineWidth", &TextStyle::outlineWidth);
+    type.Field("outlineWidth", &TextStyle::outlineWidth).Range(0, 50);
     type.Field("shadowColor", &TextStyle::shadowColor);
-    type.Field("shadowOffset", &TextStyle::shadowOffset);
+    type.Field("shadowOffset", &TextStyle::shadowOffset).Range(-100, 100);
     type.Field("wrap", &TextStyle::wrap);
     type.Field("bestFit", &TextStyle::bestFit);
-    type.Field("minFontSize", &TextStyle::minFontSize);
+    type.Field("minFontSize", &TextStyle::minFontSize).Range(1, 500);
 }
 
 Text::Text()
