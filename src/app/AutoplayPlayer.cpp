@@ -77,7 +77,7 @@ void AutoplayPlayer::Hold(bool hold)
 void AutoplayPlayer::PlayRun()
 {
     GameManager& game = *GameManager::Instance;
-    if (!game.playerController)
+    if (!game.playerController || !game.lCenter || !game.rCenter)
         return;
     auto* runner = game.playerController->GetComponent<game::RigidPlayerController>();
     if (!runner)

@@ -47,12 +47,12 @@ void CameraController::OnFrame()
 {
     Vec3 current = transform().position();
     Shader::SetGlobalVector("_CamPos", Vec4(current, 0));
-    GameManager& game = *GameManager::Instance;
-    if (game.GetGameState() == GameState::Playing && playerTransform) {
+    const GameManager* game = GameManager::Instance.get();
+    if (game && game->GetGameState() == GameState::Playing && playerTransform) {
         Vec3 target = playerTransform->position() + originalDistance;
-        if (game.lockCameraMovementX)
+        if (game->lockCameraMovementX)
             target.x = current.x;
-        if (game.lockCameraMovementY)
+        if (game->lockCameraMovementY)
             target.y = current.y;
         transform().SetPosition(math::SmoothDamp(current, target, velocity, smoothTime, Time::deltaTime()));
     }

@@ -92,12 +92,15 @@ void GameManager::OnDisable()
 void GameManager::OnStart()
 {
     Time::SetTargetFrameRate(targetFrameRate);
-    ScoreManager::Instance->Reset();
+    // Managers are tested before each use: the scene may have removed one.
+    if (ScoreManager::Instance)
+        ScoreManager::Instance->Reset();
     PrepareGame();
     Camera* main = Camera::Main();
     cameraController = main ? main->GetComponent<CameraController>() : nullptr;
     treeManager = sceneObject().GetComponentInChildren<TreeManager>();
-    treeManager->Reset();
+    if (treeManager)
+        treeManager->Reset();
 }
 
 void GameManager::SetGameState(GameState state)
@@ -149,7 +152,8 @@ void GameManager::OnGameStateChanged(GameState newState, GameState)
         return;
     // FIXME: the carousel's preview clone (its playerTemp) is removed here
     // once the character carousel exists.
-    auto& characters = CharacterManager::Instance->characters;
+    static const std::vector<const Template*> none;
+    auto& characters = CharacterManager::Instance ? CharacterManager::Instance->characters : none;
     int index = CharacterManager::CurrentCharacterIndex();
     const Template* chosen = index >= 0 && static_cast<size_t>(index) < characters.size() ? characters[index] : nullptr;
     if (chosen)
@@ -174,9 +178,12 @@ void GameManager::PlayerController_PlayerDied() { GameOver(); }
 
 void GameManager::GameOver()
 {
-    CoinManager::Instance->UpdateServerCoin();
-    ScoreManager::Instance->ReportScore();
-    SoundManager::Instance->PlaySound(SoundManager::Instance->gameOver, false, true, 1);
+    if (CoinManager::Instance)
+        CoinManager::Instance->UpdateServerCoin();
+    if (ScoreManager::Instance)
+        ScoreManager::Instance->ReportScore();
+    if (SoundManager::Instance)
+        SoundManager::Instance->PlaySound(SoundManager::Instance->gameOver, false, true, 1);
     ++GameCount;
     SetGameState(GameState::GameOver);
 }
@@ -189,17 +196,22 @@ void GameManager::CleanScene()
     // Every entry is gone or going; dropping them keeps the list from growing
     // over a long session.
     coinList.clear();
-    Transform& holders = PlaneManager::Instance->transform();
-    for (size_t i = 0; i < holders.childCount(); ++i)
-        Destroy(holders.GetChild(i).sceneObject());
+    if (PlaneManager::Instance) {
+        Transform& holders = PlaneManager::Instance->transform();
+        for (size_t i = 0; i < holders.childCount(); ++i)
+            Destroy(holders.GetChild(i).sceneObject());
+    }
     if (playerController)
         Destroy(playerController->sceneObject());
     // FIXME: the carousel's preview clone is removed here once it exists.
     if (cameraController)
         cameraController->ResetPos();
-    treeManager->Reset();
-    originalPlane->GetComponent<PlaneScript>()->spawned = false;
-    ScoreManager::Instance->Reset();
+    if (treeManager)
+        treeManager->Reset();
+    if (PlaneScript* first = originalPlane ? originalPlane->GetComponent<PlaneScript>() : nullptr)
+        first->spawned = false;
+    if (ScoreManager::Instance)
+        ScoreManager::Instance->Reset();
     SetGameState(GameState::Prepare);
 }
 

@@ -29,7 +29,10 @@ TK_COMPONENT(RigidPlayerController)
 
 namespace {
 
-bool IsPlaying() { return GameManager::Instance->GetGameState() == GameState::Playing; }
+// Every manager is tested before use: a scene may remove one at any time.
+bool IsPlaying() { return GameManager::Instance && GameManager::Instance->GetGameState() == GameState::Playing; }
+
+bool LanesKnown() { return GameManager::Instance && GameManager::Instance->lCenter && GameManager::Instance->rCenter; }
 
 } // namespace
 
@@ -45,7 +48,8 @@ void RigidPlayerController::OnStart()
     Jump(-1);
     // Replaces the y freeze of the take-off: the first hop only holds the
     // rotation, and gravity stays off until it lands.
-    rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    if (rb)
+        rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
     centerPosList.fill(transform().position());
     // This frame's forward step will cover the frame's elapsed time.
     advancedUntil_ = Time::time() - Time::deltaTime();
@@ -78,7 +82,7 @@ void RigidPlayerController::OnFrame()
 
     FollowStandingLane();
     // A press on a button or any other widget is the UI's, not a hop.
-    if ((Input::GetPointer() && !Input::IsPointerOverUi()) || Input::GetKey(KeyCode::Space))
+    if (((Input::GetPointer() && !Input::IsPointerOverUi()) || Input::GetKey(KeyCode::Space)) && LanesKnown())
         Jump(-FindClosestLane());
 }
 
@@ -119,7 +123,8 @@ void RigidPlayerController::AddScoreWhenDistancePointMode()
     float z = transform().position().z;
     if ((z - startZ) / GameManager::Instance->distancePerPoint >= 1) {
         startZ = z;
-        ScoreManager::Instance->AddScore(1);
+        if (ScoreManager::Instance)
+            ScoreManager::Instance->AddScore(1);
     }
 }
 
@@ -143,14 +148,17 @@ void RigidPlayerController::Jump(int v)
     StartRoutine(JumpRoutine(v, startJumpTime));
     lastDirection = v;
     onGround = false;
-    GameManager& game = *GameManager::Instance;
-    if (game.pointCountingMode == GameManager::PointCountingMode::ByJumping)
+    GameManager& game = *GameManager::Instance; // IsPlaying() held in CheckOnGround
+    if (game.pointCountingMode == GameManager::PointCountingMode::ByJumping && ScoreManager::Instance)
         ScoreManager::Instance->AddScore(game.pointPerjump);
-    SoundManager::Instance->PlaySound(SoundManager::Instance->jump, false, true, 1);
+    if (SoundManager::Instance)
+        SoundManager::Instance->PlaySound(SoundManager::Instance->jump, false, true, 1);
 }
 
 Routine RigidPlayerController::JumpRoutine(int dir, float startTime)
 {
+    if (!LanesKnown() || !rb)
+        co_return;
     GameManager& game = *GameManager::Instance;
     rb->SetUseGravity(false);
     float startY = transform().position().y;
@@ -160,7 +168,7 @@ Routine RigidPlayerController::JumpRoutine(int dir, float startTime)
     rb->SetConstraints(RigidbodyConstraints::FreezePositionY);
     hopInFlight_ = true;
 
-    while (startTime == startJumpTime && hasMovedDistance < distance && IsPlaying()) {
+    while (startTime == startJumpTime && hasMovedDistance < distance && IsPlaying() && LanesKnown()) {
         float delta = Time::deltaTime() * static_cast<float>(dir) * distance / game.jumpTime;
         Vec3 p = transform().position();
         p.x += delta;
@@ -194,7 +202,7 @@ Routine RigidPlayerController::CheckPlayerStuck()
     playerStuckCountingDownTime -= Time::deltaTime();
     while (playerStuckCountingDownTime > 0) {
         Vec3 v = GetCenterVelocity();
-        if (v.z > GameManager::Instance->playerSpeed * 0.5f) {
+        if (!GameManager::Instance || v.z > GameManager::Instance->playerSpeed * 0.5f) {
             playerStuckCountingDownTime = STUCK_DIE_TIME;
             co_return;
         }
@@ -207,10 +215,13 @@ Routine RigidPlayerController::CheckPlayerStuck()
 
 void RigidPlayerController::Die()
 {
-    rb->SetConstraints(RigidbodyConstraints::None);
-    rb->SetKinematic(false);
-    rb->SetUseGravity(true);
-    GetComponent<PlayerController>()->Die();
+    if (rb) {
+        rb->SetConstraints(RigidbodyConstraints::None);
+        rb->SetKinematic(false);
+        rb->SetUseGravity(true);
+    }
+    if (auto* player = GetComponent<PlayerController>())
+        player->Die();
     if (auto* animator = sceneObject().GetComponentInChildren<Animator>())
         animator->SetTrigger("Die");
 }

@@ -19,6 +19,17 @@ TK_COMPONENT(PlayfabManager)
     type.Needs<CoinManager>();
 }
 
+namespace {
+
+// Managers are tested before use: the scene may have removed one.
+void ShowToast(const std::string& message)
+{
+    if (ToastManager::Instance)
+        ToastManager::Instance->Show(message);
+}
+
+} // namespace
+
 void PlayfabManager::OnCreate() { KeepFirstInstance(Instance, *this); }
 
 BackendClient& PlayfabManager::Backend() const
@@ -60,7 +71,7 @@ void PlayfabManager::ReportScore(int score)
                     WorldBestUpdated.Raise(score);
             }
         },
-        [](const BackendError& error) { ToastManager::Instance->Show(ReportErrorMessage(error.code)); });
+        [](const BackendError& error) { ShowToast(ReportErrorMessage(error.code)); });
 }
 
 void PlayfabManager::UpdateGold(int amount, std::function<void()> onSuccess, std::function<void()> onFailed)
@@ -93,7 +104,8 @@ void PlayfabManager::UpdateGold(int amount, std::function<void()> onSuccess, std
                 self->IsLoading = false;
                 return;
             }
-            CoinManager::Instance->SetCoins(balance->get<int>());
+            if (CoinManager::Instance)
+                CoinManager::Instance->SetCoins(balance->get<int>());
             if (onSuccess)
                 onSuccess();
             self->IsLoading = false;
@@ -120,29 +132,30 @@ void PlayfabManager::GetUserInventory()
             auto items = data.find("Inventory");
             auto currencies = data.find("VirtualCurrency");
             if (items == data.end() || !items->is_array() || currencies == data.end() || !currencies->is_object()) {
-                ToastManager::Instance->Show(INVENTORY_ERROR_MESSAGE);
+                ShowToast(INVENTORY_ERROR_MESSAGE);
                 return;
             }
             std::vector<std::string> inventory;
             for (const json& item : *items) {
                 auto id = item.find("ItemId");
                 if (id == item.end() || !id->is_string()) {
-                    ToastManager::Instance->Show(INVENTORY_ERROR_MESSAGE);
+                    ShowToast(INVENTORY_ERROR_MESSAGE);
                     return;
                 }
                 inventory.push_back(id->get<std::string>());
             }
             auto balance = currencies->find(CURRENCY);
             if (balance == currencies->end() || !balance->is_number_integer()) {
-                ToastManager::Instance->Show(INVENTORY_ERROR_MESSAGE);
+                ShowToast(INVENTORY_ERROR_MESSAGE);
                 return;
             }
             self->userInventory_ = std::move(inventory);
-            CoinManager::Instance->SetCoins(balance->get<int>());
+            if (CoinManager::Instance)
+                CoinManager::Instance->SetCoins(balance->get<int>());
             if (InventoryUpdated.HasHandlers())
                 InventoryUpdated.Raise();
         },
-        [](const BackendError&) { ToastManager::Instance->Show(INVENTORY_ERROR_MESSAGE); });
+        [](const BackendError&) { ShowToast(INVENTORY_ERROR_MESSAGE); });
 }
 
 } // namespace tk::game

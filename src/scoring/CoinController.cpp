@@ -27,8 +27,10 @@ void CoinController::OnTriggerEnter(Collider& other)
         return;
     }
     if (object.CompareTag("Player")) {
-        CoinManager::Instance->AddCoins(1);
-        SoundManager::Instance->PlaySound(SoundManager::Instance->coin, false, true, 1);
+        if (CoinManager::Instance)
+            CoinManager::Instance->AddCoins(1);
+        if (SoundManager::Instance)
+            SoundManager::Instance->PlaySound(SoundManager::Instance->coin, false, true, 1);
         StartRoutine(ScaleDownThenDestroy());
     }
 }
@@ -115,7 +117,8 @@ Routine CoinController::Up()
     if (auto* collider = GetComponent<Collider>())
         collider->SetEnabled(true);
     transform().SetPosition(Vec3(0));
-    transform().SetParent(&CoinManager::Instance->transform());
+    if (CoinManager::Instance)
+        transform().SetParent(&CoinManager::Instance->transform());
 }
 
 } // namespace tk::game

@@ -29,6 +29,8 @@ void CoinManager::SetCoins(int coins)
 
 void CoinManager::UpdateServerCoin()
 {
+    if (!PlayfabManager::Instance)
+        return;
     Ref<CoinManager> self = this;
     PlayfabManager::Instance->UpdateGold(
         coinPerGame_,

@@ -15,13 +15,16 @@ TK_COMPONENT(ScoreManager)
 
 void ScoreManager::OnCreate() { KeepFirstInstance(Instance, *this); }
 
+// The best score the backend knows, 0 without a backend manager.
+int ScoreManager::MyBest() { return PlayfabManager::Instance ? PlayfabManager::Instance->MyBest() : 0; }
+
 void ScoreManager::AddScore(int amount)
 {
-    if (GameManager::Instance->GetGameState() != GameState::Playing)
+    if (!GameManager::Instance || GameManager::Instance->GetGameState() != GameState::Playing)
         return;
     score_ += amount;
     ScoreUpdated.Raise(score_);
-    if (score_ > PlayfabManager::Instance->MyBest()) {
+    if (score_ > MyBest()) {
         UpdateHighScore(score_);
         hasNewHighScore_ = true;
     } else {
@@ -31,7 +34,7 @@ void ScoreManager::AddScore(int amount)
 
 void ScoreManager::UpdateHighScore(int newHighScore)
 {
-    int best = PlayfabManager::Instance->MyBest();
+    int best = MyBest();
     if (best == 0 || newHighScore <= best)
         return;
     HighscoreUpdated.Raise();
@@ -39,7 +42,7 @@ void ScoreManager::UpdateHighScore(int newHighScore)
 
 void ScoreManager::ReportScore()
 {
-    if (score_ <= PlayfabManager::Instance->MyBest())
+    if (!PlayfabManager::Instance || score_ <= PlayfabManager::Instance->MyBest())
         return;
     PlayfabManager::Instance->ReportScore(score_);
 }

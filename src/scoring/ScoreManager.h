@@ -31,6 +31,7 @@ public:
     void OnStart() override { Reset(); }
 
 private:
+    static int MyBest();
     int score_ = 0;
     bool hasNewHighScore_ = false;
 };

@@ -15,8 +15,13 @@ TK_COMPONENT(MovingEnemy)
     type.Field("movingEnemyMovingTime", &MovingEnemy::movingEnemyMovingTime).Range(0.01, 100);
 }
 
+// The parts are required by the scene file, but the scene may remove them.
+bool MovingEnemy::PartsExist() const { return movingEnemy && pos1 && pos2; }
+
 void MovingEnemy::OnStart()
 {
+    if (!PartsExist())
+        return;
     movingEnemy->SetPosition(pos1->position());
     StartRoutine(Shuttle());
 }
@@ -25,7 +30,7 @@ Routine MovingEnemy::Shuttle()
 {
     co_await NextFrame {};
     for (;;) {
-        if (!sceneObject().activeInHierarchy())
+        if (!sceneObject().activeInHierarchy() || !PartsExist())
             co_return;
         Vec3 a = pos1->position();
         Vec3 b = pos2->position();
@@ -39,7 +44,7 @@ Routine MovingEnemy::Shuttle()
             Vec3 towards = target - transform().position();
             // An end point on this object's own position gives no direction;
             // the part stays rather than move by an undefined step.
-            if (glm::length(towards) <= 0)
+            if (glm::length(towards) <= 0 || !PartsExist())
                 break;
             Vec3 step = glm::normalize(towards) * distance / movingEnemyMovingTime * Time::fixedDeltaTime();
             movingEnemy->SetPosition(movingEnemy->position() + step);

@@ -19,6 +19,7 @@ public:
     void OnStart() override;
 
 private:
+    bool PartsExist() const;
     Routine Shuttle();
 };
 

@@ -20,8 +20,13 @@ TK_COMPONENT(MovingPlane)
     type.Field("relateToPlayerSpeed", &MovingPlane::relateToPlayerSpeed);
 }
 
+// The parts are required by the scene file, but the scene may remove them.
+bool MovingPlane::PartsExist() const { return movingPlane && lPivot && rPivot; }
+
 void MovingPlane::OnStart()
 {
+    if (!PartsExist())
+        return;
     movingPlane->SetLocalPosition((startAtLeftPos ? lPivot : rPivot)->localPosition());
 }
 
@@ -36,6 +41,8 @@ void MovingPlane::OnTriggerEnter(Collider& other)
 Routine MovingPlane::Slide(Ref<SceneObject> runner)
 {
     co_await NextFrame {};
+    if (!PartsExist())
+        co_return;
     float travel;
     float direction = 1;
     float x = movingPlane->position().x;
@@ -46,7 +53,7 @@ Routine MovingPlane::Slide(Ref<SceneObject> runner)
         travel = glm::distance(lPivot->position(), rPivot->position());
     }
     for (float moved = 0; moved < travel;) {
-        if (!runner)
+        if (!runner || !PartsExist())
             co_return;
         moved += std::abs(Step(*runner, direction));
         co_await EndOfFrame {};

@@ -23,6 +23,7 @@ public:
     void OnTriggerEnter(Collider& other) override;
 
 private:
+    bool PartsExist() const;
     Routine Slide(Ref<SceneObject> runner);
     float Step(SceneObject& runner, float direction);
 };

@@ -31,7 +31,9 @@ void MovingWall::BandOf(float indexY, int segments, int bands, int& sampleIndex,
 
 void MovingWall::OnStart()
 {
-    BandOf(indexY, GameManager::Instance->numberOfMovingWall, SoundManager::Instance->numberOfSample, sampleIndex, x);
+    // Managers are tested before each use: the scene may have removed one.
+    if (GameManager::Instance && SoundManager::Instance)
+        BandOf(indexY, GameManager::Instance->numberOfMovingWall, SoundManager::Instance->numberOfSample, sampleIndex, x);
     startScale = transform().localScale();
     localScale = startScale;
     pos = transform().position();
@@ -48,8 +50,10 @@ float MovingWall::Loudness(float level)
 
 void MovingWall::FollowSpectrum()
 {
+    if (!SoundManager::Instance)
+        return;
     const auto& bands = SoundManager::Instance->sampleDownData;
-    if (static_cast<size_t>(sampleIndex + 1) >= bands.size())
+    if (sampleIndex < 0 || static_cast<size_t>(sampleIndex + 1) >= bands.size())
         return;
     GameManager& game = *GameManager::Instance;
     float level = bands[sampleIndex] * (1 - x) + bands[sampleIndex + 1] * x;
@@ -60,6 +64,8 @@ void MovingWall::FollowSpectrum()
 
 void MovingWall::OnFrame()
 {
+    if (!GameManager::Instance)
+        return;
     GameManager& game = *GameManager::Instance;
     // Without a follow camera there is no window to be in.
     if (!game.cameraController)

@@ -39,19 +39,27 @@ void PlaneScript::OnDestroy() { GameManager::GameStateChanged.Unsubscribe(stateC
 
 void PlaneScript::SpawnNextPlane()
 {
-    if (spawned)
+    // Managers are tested before each use: the scene may have removed one.
+    if (spawned || !PlaneManager::Instance || PlaneManager::Instance->planeHolderTemplateList.empty())
         return;
     auto& templates = PlaneManager::Instance->planeHolderTemplateList;
     int i = Random::Range(0, static_cast<int>(templates.size()));
+    if (!templates[i])
+        return;
     SceneObject& next = Instantiate(*templates[i], transform().position() + planeHolderSize, Quat(1, 0, 0, 0));
-    next.transform().SetParent(&PlaneManager::Instance->transform(), true);
+    if (PlaneManager::Instance) // the new holder's hooks may have removed it
+        next.transform().SetParent(&PlaneManager::Instance->transform(), true);
     spawned = true;
     RunSummary::HolderLaid.Raise();
 }
 
 void PlaneScript::SpawnCoin()
 {
+    if (!GameManager::Instance)
+        return;
     GameManager& game = *GameManager::Instance;
+    if (!game.lCenter || !game.rCenter || !game.coinTemplate)
+        return;
     float length = planeHolderSize.z;
     float attempts = length / COIN_SPACING;
     if (!(attempts > 0))
