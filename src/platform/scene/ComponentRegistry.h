@@ -101,7 +101,7 @@ public:
     {
         return Check([min, max](const Stored& value, DecodeContext& ctx) {
             bool ok = true;
-            rules::ForEachNumber(value, [&](double x) { ok = ok && x >= min && x <= max; });
+            rules::ForEachNumber(value, [&](auto x) { ok = ok && rules::Within(x, min, max); });
             if (!ok)
                 ctx.Error("expected " + rules::Describe(min, max));
             return ok;

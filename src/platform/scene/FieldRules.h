@@ -10,11 +10,12 @@
 
 namespace tk::scene::rules {
 
+// Calls `visit` with each number of a value, in the value's own type.
 template<typename S, typename F>
 void ForEachNumber(const S& value, F&& visit)
 {
     if constexpr (std::is_arithmetic_v<S>) {
-        visit(static_cast<double>(value));
+        visit(value);
     } else if constexpr (std::is_same_v<S, Vec2>) {
         visit(value.x);
         visit(value.y);
@@ -26,6 +27,14 @@ void ForEachNumber(const S& value, F&& visit)
         for (auto& element : value)
             ForEachNumber(element, visit);
     }
+}
+
+// Whether x lies in [min, max], the bounds taken in x's own type (so a float
+// field's 0.01 passes a 0.01 bound).
+template<typename V>
+bool Within(V x, double min, double max)
+{
+    return x >= static_cast<V>(min) && x <= static_cast<V>(max);
 }
 
 inline std::string Number(double x)
