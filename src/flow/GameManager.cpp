@@ -17,16 +17,6 @@
 #include "track/PlaneScript.h"
 #include "track/TreeManager.h"
 
-namespace tk::scene {
-template<>
-struct EnumNames<game::GameManager::PointCountingMode> {
-    static constexpr std::pair<const char*, game::GameManager::PointCountingMode> values[] = {
-        { "ByDistance", game::GameManager::PointCountingMode::ByDistance },
-        { "ByJumping", game::GameManager::PointCountingMode::ByJumping },
-    };
-};
-} // namespace tk::scene
-
 namespace tk::game {
 
 TK_COMPONENT(GameManager)

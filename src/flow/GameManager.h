@@ -4,6 +4,7 @@
 // bookkeeping, wipes the scene between runs, and carries the tuning values
 // the runner, camera, track and scoring read through Instance.
 
+#include <utility>
 #include <vector>
 
 #include "flow/GameState.h"
@@ -104,3 +105,16 @@ private:
 };
 
 } // namespace tk::game
+
+namespace tk::scene {
+template<typename E>
+struct EnumNames;
+template<>
+struct EnumNames<game::GameManager::PointCountingMode> {
+    static constexpr std::pair<const char*, game::GameManager::PointCountingMode> values[] = {
+        { "ByDistance", game::GameManager::PointCountingMode::ByDistance },
+        { "ByJumping", game::GameManager::PointCountingMode::ByJumping },
+    };
+};
+} // namespace tk::scene
+

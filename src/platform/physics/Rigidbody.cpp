@@ -9,25 +9,6 @@
 
 namespace tk {
 
-namespace scene {
-template<>
-struct EnumNames<RigidbodyConstraints> {
-    static constexpr bool FLAGS = true;
-    static constexpr std::pair<const char*, int> values[] = {
-        { "None", static_cast<int>(RigidbodyConstraints::None) },
-        { "FreezePositionX", static_cast<int>(RigidbodyConstraints::FreezePositionX) },
-        { "FreezePositionY", static_cast<int>(RigidbodyConstraints::FreezePositionY) },
-        { "FreezePositionZ", static_cast<int>(RigidbodyConstraints::FreezePositionZ) },
-        { "FreezeRotationX", static_cast<int>(RigidbodyConstraints::FreezeRotationX) },
-        { "FreezeRotationY", static_cast<int>(RigidbodyConstraints::FreezeRotationY) },
-        { "FreezeRotationZ", static_cast<int>(RigidbodyConstraints::FreezeRotationZ) },
-        { "FreezePosition", static_cast<int>(RigidbodyConstraints::FreezePosition) },
-        { "FreezeRotation", static_cast<int>(RigidbodyConstraints::FreezeRotation) },
-        { "FreezeAll", static_cast<int>(RigidbodyConstraints::FreezeAll) },
-    };
-};
-} // namespace scene
-
 TK_COMPONENT(Rigidbody)
 {
     type.Field("mass", &Rigidbody::mass).Range(1e-4, 1e6);

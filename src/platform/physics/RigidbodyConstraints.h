@@ -4,6 +4,7 @@
 // the game writes the transform.
 
 #include <cstdint>
+#include <utility>
 
 namespace tk {
 
@@ -34,3 +35,24 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
 constexpr bool HasAll(RigidbodyConstraints c, RigidbodyConstraints axes) { return (c & axes) == axes; }
 
 } // namespace tk
+
+namespace tk::scene {
+template<typename E>
+struct EnumNames;
+template<>
+struct EnumNames<RigidbodyConstraints> {
+    static constexpr bool FLAGS = true;
+    static constexpr std::pair<const char*, int> values[] = {
+        { "None", static_cast<int>(RigidbodyConstraints::None) },
+        { "FreezePositionX", static_cast<int>(RigidbodyConstraints::FreezePositionX) },
+        { "FreezePositionY", static_cast<int>(RigidbodyConstraints::FreezePositionY) },
+        { "FreezePositionZ", static_cast<int>(RigidbodyConstraints::FreezePositionZ) },
+        { "FreezeRotationX", static_cast<int>(RigidbodyConstraints::FreezeRotationX) },
+        { "FreezeRotationY", static_cast<int>(RigidbodyConstraints::FreezeRotationY) },
+        { "FreezeRotationZ", static_cast<int>(RigidbodyConstraints::FreezeRotationZ) },
+        { "FreezePosition", static_cast<int>(RigidbodyConstraints::FreezePosition) },
+        { "FreezeRotation", static_cast<int>(RigidbodyConstraints::FreezeRotation) },
+        { "FreezeAll", static_cast<int>(RigidbodyConstraints::FreezeAll) },
+    };
+};
+} // namespace tk::scene

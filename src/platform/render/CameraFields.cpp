@@ -1,17 +1,8 @@
 // The camera's fields as scene files set them. The camera itself is plain
 // data in core; only the renderer gives its fields meaning.
 
-#include "platform/core/Camera.h"
+#include "platform/render/CameraFields.h"
 #include "platform/scene/ComponentRegistry.h"
-
-namespace tk::scene {
-template<>
-struct EnumNames<CameraClearFlags> {
-    static constexpr std::pair<const char*, int> values[] = {
-        { "Skybox", 1 }, { "SolidColor", 2 }, { "Depth", 3 }, { "Nothing", 4 },
-    };
-};
-} // namespace tk::scene
 
 namespace tk {
 
