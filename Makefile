@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test test-sanitize bench clean
+.PHONY: all setup configure build run test test-sanitize bench fuzz clean
 
 all: build
 
@@ -32,6 +32,15 @@ test-sanitize: setup
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target tumblekin_tests tumblekin tumblekin_server_tests tumblekin-server
 	@ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --timeout 600
+
+# The scene mutation test at length: FUZZ_CASES damaged copies of the shipped
+# scenes and templates from FUZZ_SEED (each case prints how to rerun it alone).
+FUZZ_CASES ?= 5000
+FUZZ_SEED ?= $(shell date +%s)
+fuzz: build
+	@echo "fuzz: $(FUZZ_CASES) cases, seed $(FUZZ_SEED)"
+	@TK_FUZZ_CASES=$(FUZZ_CASES) TK_FUZZ_SEED=$(FUZZ_SEED) \
+		ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 36000 -R SceneMutation
 
 bench: build
 	./$(BUILD_DIR)/tumblekin_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true $(ARGS)

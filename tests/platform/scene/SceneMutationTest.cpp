@@ -40,10 +40,10 @@ constexpr int FRAMES = 60;
 // case ends quickly.
 constexpr int LIVE_OBJECT_BUDGET = 20000;
 
-int EnvInt(const char* name, int fallback)
+long long EnvNumber(const char* name, long long fallback)
 {
     const char* text = std::getenv(name);
-    return text && *text ? std::atoi(text) : fallback;
+    return text && *text ? std::strtoll(text, nullptr, 10) : fallback;
 }
 
 struct ShippedFile {
@@ -73,7 +73,10 @@ struct HeadlessGame {
     }
 };
 
-class SceneMutation : public ::testing::Test {
+// The cases are dealt to a few shards that ctest runs side by side.
+constexpr int SHARDS = 4;
+
+class SceneMutation : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
@@ -184,14 +187,17 @@ protected:
 
 } // namespace
 
-TEST_F(SceneMutation, DamagedShippedFilesLoadAndRunOrAreRefusedWithAPointer)
+TEST_P(SceneMutation, DamagedShippedFilesLoadAndRunOrAreRefusedWithAPointer)
 {
-    const uint64_t seed = static_cast<uint64_t>(EnvInt("TK_FUZZ_SEED", 20261223));
-    const int first = EnvInt("TK_FUZZ_FIRST", 0);
-    const int cases = EnvInt("TK_FUZZ_CASES", 240);
+    const int shard = GetParam();
+    const uint64_t seed = static_cast<uint64_t>(EnvNumber("TK_FUZZ_SEED", 20261223));
+    const int first = static_cast<int>(EnvNumber("TK_FUZZ_FIRST", 0));
+    const int cases = static_cast<int>(EnvNumber("TK_FUZZ_CASES", 240));
     const std::vector<std::string> mutators = SceneMutator::Names();
     int tally[3] = {};
     for (int i = first; i < first + cases; ++i) {
+        if (i % SHARDS != shard)
+            continue;
         SceneMutator::Rng rng(seed * 1000003u + static_cast<uint64_t>(i));
         // A mutator that finds no place in the chosen file tries another file.
         const ShippedFile* chosen = nullptr;
@@ -215,8 +221,10 @@ TEST_F(SceneMutation, DamagedShippedFilesLoadAndRunOrAreRefusedWithAPointer)
         fs::remove(path);
         fs::create_symlink(source + "/" + file.relative, path);
     }
-    std::printf("%d cases: %d ran %d frames, %d were refused, %d stopped at a build limit\n", tally[0] + tally[1] + tally[2],
-        tally[RAN], FRAMES, tally[REFUSED], tally[STOPPED]);
+    std::printf("shard %d of %d, %d cases: %d ran %d frames, %d were refused, %d stopped at a build limit\n", shard, SHARDS,
+        tally[0] + tally[1] + tally[2], tally[RAN], FRAMES, tally[REFUSED], tally[STOPPED]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, SceneMutation, ::testing::Range(0, SHARDS));
 
 } // namespace tk::test
