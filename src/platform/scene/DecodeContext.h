@@ -2,6 +2,7 @@
 // What decoding a scene or template file needs: where we are (file and JSON
 // pointer) for error messages, the ids of the file, and the template library.
 
+#include <exception>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,11 +32,31 @@ public:
     public:
         Scope(DecodeContext& ctx, const std::string& key) : ctx_(ctx), length_(ctx.pointer_.size()) { ctx.pointer_ += "/" + JsonPointerStep(key); }
         Scope(DecodeContext& ctx, size_t index) : ctx_(ctx), length_(ctx.pointer_.size()) { ctx.pointer_ += "/" + std::to_string(index); }
-        ~Scope() { ctx_.pointer_.resize(length_); }
+        ~Scope()
+        {
+            // An exception leaving a scope records where decoding stopped.
+            if (std::uncaught_exceptions() > exceptions_ && ctx_.failedAt_.empty())
+                ctx_.failedAt_ = ctx_.pointer_;
+            ctx_.pointer_.resize(length_);
+        }
     private:
         DecodeContext& ctx_;
         size_t length_;
+        int exceptions_ = std::uncaught_exceptions();
     };
+
+    // Runs a decoding step; an exception it throws becomes an error at the
+    // pointer where it was thrown.
+    template<typename F>
+    void Guard(F&& step)
+    {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            ErrorAt(failedAt_.empty() ? (pointer_.empty() ? "/" : pointer_) : failedAt_, std::string("cannot be read: ") + e.what());
+            failedAt_.clear();
+        }
+    }
 
     const std::string& file() const { return file_; }
     const std::string& pointer() const { return pointer_; }
@@ -50,6 +71,7 @@ public:
 private:
     std::string file_;
     std::string pointer_;
+    std::string failedAt_;
     std::vector<std::string>* errors_;
     TemplateLibrary* templates_;
 };

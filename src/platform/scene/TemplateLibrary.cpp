@@ -262,9 +262,11 @@ const Template* TemplateLibrary::LoadTemplate(const std::string& name, std::vect
     Template& t = *slot;
     DecodeContext ctx(path, own, this);
     int next = 0;
-    ParseSkeleton(doc, t.root_, ctx, next);
-    t.objectCount_ = next;
-    ParseFields(doc, t.root_, ctx);
+    ctx.Guard([&] {
+        ParseSkeleton(doc, t.root_, ctx, next);
+        t.objectCount_ = next;
+        ParseFields(doc, t.root_, ctx);
+    });
     t.named_ = std::move(ctx.namedTemplates);
     if (!own.empty()) {
         errors.insert(errors.end(), own.begin(), own.end());
@@ -297,7 +299,7 @@ const SceneDesc* TemplateLibrary::LoadSceneFile(const std::string& path, std::ve
         const Json& objects = doc["objects"];
         scene->roots.resize(objects.size());
         int next = 0;
-        {
+        ctx.Guard([&] {
             DecodeContext::Scope scope(ctx, "objects");
             for (size_t i = 0; i < objects.size(); ++i) {
                 DecodeContext::Scope item(ctx, i);
@@ -307,7 +309,7 @@ const SceneDesc* TemplateLibrary::LoadSceneFile(const std::string& path, std::ve
                 DecodeContext::Scope item(ctx, i);
                 ParseFields(objects[i], scene->roots[i], ctx);
             }
-        }
+        });
         scene->objectCount = next;
         scene->namedTemplates = std::move(ctx.namedTemplates);
         if (own.empty())

@@ -42,6 +42,27 @@ public:
 
 TK_COMPONENT(CloneEachFrame) { type.Field("item", &CloneEachFrame::item); }
 
+// A field type whose decoding throws, as a library call might.
+struct Explosive { };
+
+} // namespace tk::test
+
+template<>
+struct tk::scene::FieldCodec<tk::test::Explosive> {
+    using Stored = int;
+    static bool Decode(const Json&, Stored&, DecodeContext&) { throw std::runtime_error("boom"); }
+    static void Apply(tk::test::Explosive&, const Stored&, const ApplyContext&) { }
+};
+
+namespace tk::test {
+
+class HoldsExplosive : public Component {
+public:
+    Explosive value;
+};
+
+TK_COMPONENT(HoldsExplosive) { type.Field("value", &HoldsExplosive::value); }
+
 namespace {
 
 struct LimitCase {
@@ -121,6 +142,8 @@ TEST_F(SceneFileLimits, ValuesBeyondWhatAComponentTakesAreRefusedWithTheirPointe
         { "template_needs_a_manager",
             OneComponent(R"({"type": "DemoSpawner", "itemTemplate": {"template": "run_coin"}})"),
             { "templates/run_coin.json: /components/1: CoinController needs a CoinManager in the scene" } },
+        { "throwing_decoder", OneComponent(R"({"type": "HoldsExplosive", "value": 1})"),
+            { "/objects/0/components/0/value: cannot be read: boom" } },
         { "invalid_utf8", "{\"objects\": [{\"name\": \"a\xff\xfe\"}]}", { "/objects/0/name: not valid JSON" } },
     };
     for (auto& c : cases) {
