@@ -14,7 +14,7 @@
 #include <set>
 
 #include "app/AutoplayPlayer.h"
-#include "flow/GameManager.h"
+#include "flow/GameStatics.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
@@ -68,8 +68,7 @@ struct HeadlessGame {
         engine.AddSystem(physics);
         engine.AddSystem(audio);
         Time::SetTargetFrameRate(30);
-        game::GameManager::isRestart = false;
-        game::GameManager::GameCount = 0;
+        game::GameStatics::Reset();
     }
 };
 
