@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "audio/SoundManager.h"
 #include "menus/CharacterManager.h"
@@ -23,6 +24,8 @@ struct Removal {
     const char* manager;
     std::function<Component*(Engine&)> find;
 };
+
+void PrintTo(const Removal& removal, std::ostream* out) { *out << removal.manager; }
 
 template<typename T>
 Removal Of(const char* name)

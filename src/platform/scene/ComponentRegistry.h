@@ -19,7 +19,6 @@
 
 #include <functional>
 #include <map>
-#include <typeindex>
 #include <memory>
 #include <string>
 #include <tuple>
