@@ -4,6 +4,7 @@
 set(ASSETS ${WORK}/assets)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${ASSETS}/scenes ${ASSETS}/templates)
+file(COPY ${SOURCE_ASSETS}/l10n DESTINATION ${ASSETS})
 file(WRITE ${ASSETS}/project.json "{\"maxLiveObjects\": 3000}")
 set(SPAWNER "{\"type\": \"DemoSpawner\", \"itemTemplate\": {\"template\": \"runaway\"}, \"interval\": 0.01, \"lifetime\": 100}")
 file(WRITE ${ASSETS}/scenes/runaway.json "{\"objects\": [{\"components\": [${SPAWNER}]}]}")

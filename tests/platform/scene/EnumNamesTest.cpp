@@ -15,6 +15,9 @@
 #include "platform/render/CameraFields.h"
 #include "platform/render/Mesh.h"
 #include "platform/scene/FieldCodec.h"
+#include "platform/ui/AnimatorStates.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Easing.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -73,6 +76,10 @@ TEST(EnumNames, EachFieldEnumerationListsExactlyItsDeclaredValues)
     ExpectListMatchesDeclaration<RigidbodyConstraints>("RigidbodyConstraints");
     ExpectListMatchesDeclaration<CameraClearFlags>("CameraClearFlags");
     ExpectListMatchesDeclaration<game::GameManager::PointCountingMode>("PointCountingMode");
+    ExpectListMatchesDeclaration<Ease>("Ease");
+    ExpectListMatchesDeclaration<TweenProperty>("TweenProperty");
+    ExpectListMatchesDeclaration<AnimatorWrap>("AnimatorWrap");
+    ExpectListMatchesDeclaration<ButtonLook>("ButtonLook");
 }
 
 } // namespace tk::test
