@@ -12,9 +12,9 @@ TK_COMPONENT(ScrollView)
 {
     type.Field("content", &ScrollView::content);
     type.Field("inertia", &ScrollView::inertia);
-    type.Field("decelerationRate", &ScrollView::decelerationRate);
-    type.Field("elasticity", &ScrollView::elasticity);
-    type.Field("scrollSensitivity", &ScrollView::scrollSensitivity);
+    type.Field("decelerationRate", &ScrollView::decelerationRate).Range(0, 1);
+    type.Field("elasticity", &ScrollView::elasticity).Range(0, 10);
+    type.Field("scrollSensitivity", &ScrollView::scrollSensitivity).Range(-1000, 1000);
     type.Field("onValueChanged", &ScrollView::onValueChanged);
 }
 

@@ -16,13 +16,13 @@ namespace tk {
 TK_COMPONENT(TextInput)
 {
     Graphic::Fields(type);
-    type.Field("text", &TextInput::text);
-    type.Field("placeholder", &TextInput::placeholder);
+    type.Field("text", &TextInput::text).Size(0, 10000);
+    type.Field("placeholder", &TextInput::placeholder).Size(0, 10000);
     type.Field("placeholderPhrase", &TextInput::placeholderPhrase);
-    type.Field("characterLimit", &TextInput::characterLimit);
+    type.Field("characterLimit", &TextInput::characterLimit).Range(0, 10000);
     type.Field("font", &TextInput::font);
-    type.Field("fontSize", &TextInput::fontSize);
-    type.Field("padding", &TextInput::padding);
+    type.Field("fontSize", &TextInput::fontSize).Range(1, 500);
+    type.Field("padding", &TextInput::padding).Range(0, 1000);
     type.Field("placeholderColor", &TextInput::placeholderColor);
     type.Field("caretColor", &TextInput::caretColor);
     type.Field("selectionColor", &TextInput::selectionColor);

@@ -9,11 +9,11 @@ namespace tk {
 
 TK_COMPONENT(VerticalLayout)
 {
-    type.Field("spacing", &VerticalLayout::spacing);
-    type.Field("paddingTop", &VerticalLayout::paddingTop);
-    type.Field("paddingBottom", &VerticalLayout::paddingBottom);
-    type.Field("paddingLeft", &VerticalLayout::paddingLeft);
-    type.Field("paddingRight", &VerticalLayout::paddingRight);
+    type.Field("spacing", &VerticalLayout::spacing).Range(-10000, 10000);
+    type.Field("paddingTop", &VerticalLayout::paddingTop).Range(0, 10000);
+    type.Field("paddingBottom", &VerticalLayout::paddingBottom).Range(0, 10000);
+    type.Field("paddingLeft", &VerticalLayout::paddingLeft).Range(0, 10000);
+    type.Field("paddingRight", &VerticalLayout::paddingRight).Range(0, 10000);
     type.Field("fitHeight", &VerticalLayout::fitHeight);
 }
 
