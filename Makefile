@@ -23,12 +23,13 @@ test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
 	@$(MAKE) --no-print-directory test-sanitize
 
-# The same tests built with the address and undefined-behaviour sanitizers.
+# The same tests built with the address and undefined-behaviour sanitizers,
+# at -O1: the sanitizers' own advice, and about half the compile time of -O2.
 # Leak checking is off: the GL driver that Mesa loads keeps a few small
 # allocations until exit that no code of ours can release.
 SANITIZE_DIR ?= build-sanitize
 test-sanitize: setup
-	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTK_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" -DTK_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target tumblekin_tests tumblekin tumblekin_server_tests tumblekin-server
 	@ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --timeout 600
