@@ -32,21 +32,34 @@ protected:
     {
         return AddInBatch<T>(object, setUp);
     }
+    // A patrol on its host object: the part shuttles between the two ends
+    // along z, the ends `halfLength` either side of the host.
+    struct Patrol {
+        SceneObject& host;
+        Transform& a;
+        Transform& b;
+        Transform& part;
+    };
+    Patrol AddPatrol(Vec3 hostAt, float halfLength)
+    {
+        SceneObject& host = engine->CreateObject("patrol");
+        host.transform().SetPosition(hostAt);
+        Transform& a = Point("a", { 0, 0, hostAt.z - halfLength });
+        Transform& b = Point("b", { 0, 0, hostAt.z + halfLength });
+        Transform& part = Point("part", { 0, 0, 0 });
+        Add<MovingEnemy>(host, [&](MovingEnemy& e) {
+            e.pos1 = &a;
+            e.pos2 = &b;
+            e.movingEnemy = &part;
+        });
+        return { host, a, b, part };
+    }
 };
 
 TEST_F(MovingObstacles, EnemyCrossesAtTheFixedStepPerFrameThenPauses)
 {
     // 10 units at 0.2 per rendered frame: about 50 frames, then a 1 s pause.
-    SceneObject& host = engine->CreateObject("patrol");
-    host.transform().SetPosition({ 0, 0, 1000 });
-    Transform& a = Point("a", { 0, 0, 995 });
-    Transform& b = Point("b", { 0, 0, 1005 });
-    Transform& part = Point("part", { 0, 0, 0 });
-    Add<MovingEnemy>(host, [&](MovingEnemy& e) {
-        e.pos1 = &a;
-        e.pos2 = &b;
-        e.movingEnemy = &part;
-    });
+    auto [host, a, b, part] = AddPatrol({ 0, 0, 1000 }, 5);
     Frames(1); // before the first frame: the part goes to pos1
     EXPECT_EQ(part.position(), a.position());
     int crossing = FramesUntil([&] { return part.position().z >= 1005 - 1e-3f; }, 100);
@@ -63,16 +76,7 @@ TEST_F(MovingObstacles, EnemyCrossesAtTheFixedStepPerFrameThenPauses)
 
 TEST_F(MovingObstacles, EnemyAtExactlyHalfWayHeadsForTheFirstEnd)
 {
-    SceneObject& host = engine->CreateObject("patrol");
-    host.transform().SetPosition({ 0, 0, 2000 });
-    Transform& a = Point("a", { 0, 0, 1990 });
-    Transform& b = Point("b", { 0, 0, 2010 });
-    Transform& part = Point("part", { 0, 0, 0 });
-    Add<MovingEnemy>(host, [&](MovingEnemy& e) {
-        e.pos1 = &a;
-        e.pos2 = &b;
-        e.movingEnemy = &part;
-    });
+    auto [host, a, b, part] = AddPatrol({ 0, 0, 2000 }, 10);
     Frames(1);
     part.SetPosition({ 0, 0, 2000 }); // halfway, before the routine's first crossing
     Frames(3);
@@ -188,16 +192,7 @@ TEST_F(MovingObstacles, EnemySteersFromItsOwnObjectNotFromThePart)
     // The host stands 100 units to the side of the line between the ends:
     // each step points from the host towards the target, so the part
     // drifts sideways instead of running along the line.
-    SceneObject& host = engine->CreateObject("patrol");
-    host.transform().SetPosition({ 100, 0, 1000 });
-    Transform& a = Point("a", { 0, 0, 990 });
-    Transform& b = Point("b", { 0, 0, 1010 });
-    Transform& part = Point("part", { 0, 0, 0 });
-    Add<MovingEnemy>(host, [&](MovingEnemy& e) {
-        e.pos1 = &a;
-        e.pos2 = &b;
-        e.movingEnemy = &part;
-    });
+    auto [host, a, b, part] = AddPatrol({ 100, 0, 1000 }, 10);
     Frames(12); // steps of 20 / 1 s x 0.02 s, towards pos2 as seen from the host
     Vec3 towards = glm::normalize(b.position() - host.transform().position());
     Vec3 moved = part.position() - a.position();
