@@ -42,22 +42,34 @@ public:
     int WorldBest() const { return worldBest_; }
     bool IsLogin() const { return !id_.empty(); }
 
+    void OnCreate() override;
+
+    // ---- Sign-in and display name (PlayfabManager.cpp) ----
+
+    // ---- Leaderboards (PlayfabLeaderboards.cpp) ----
+
     // Sets the player's statistic to `score`; a confirmed score raises the
     // bests where it is higher.
     void ReportScore(int score);
+    // The message a failed score report shows, by the backend's error code.
+    static const char* ReportErrorMessage(int errorCode);
+
+    // ---- Inventory, store and coins (PlayfabEconomy.cpp) ----
+
     // Adds `amount` coins to the backend balance (removes them if negative).
     void UpdateGold(int amount, std::function<void()> onSuccess, std::function<void()> onFailed);
     // Loads the inventory and the coin balance.
     // FIXME: called by the sign-in flow once it exists; public until then.
     void GetUserInventory();
 
-    void OnCreate() override;
-
-    // The message a failed score report shows, by the backend's error code.
-    static const char* ReportErrorMessage(int errorCode);
-
 private:
     BackendClient& Backend() const;
+
+    // ---- Sign-in state ----
+
+    // ---- Leaderboard state ----
+
+    // ---- Economy state ----
 
     std::string id_;
     std::string userName_;

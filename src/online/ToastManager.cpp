@@ -12,4 +12,10 @@ void ToastManager::OnCreate() { KeepFirstInstance(Instance, *this); }
 
 void ToastManager::Show(const std::string& message) { Toasts::Post(message); }
 
+void ShowToast(const std::string& message)
+{
+    if (ToastManager::Instance)
+        ToastManager::Instance->Show(message);
+}
+
 } // namespace tk::game

@@ -19,4 +19,8 @@ public:
     void OnCreate() override;
 };
 
+// Shows `message` through the live ToastManager; nothing when the scene has
+// none.
+void ShowToast(const std::string& message);
+
 } // namespace tk::game

@@ -1,0 +1,1 @@
+# One module per screen or window of the game scene; see ../game_ui.py.
