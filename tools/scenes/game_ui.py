@@ -15,6 +15,16 @@ sys.path.insert(0, HERE)
 from scenekit import obj
 
 LAYERS = [
+    "carousel",
+    "screens",
+    "leaderboard",
+    "store",
+    "settings",
+    "reward",
+    "signin",
+    "confirm",
+    "exit",
+    "interstitial",
 ]
 
 SCENE = os.path.join(HERE, "..", "..", "assets", "scenes", "game.json")

@@ -1,0 +1,6 @@
+# The purchase confirmation window (id "confirmWindow").
+from scenekit import *
+
+
+def build():
+    return []

@@ -1,0 +1,6 @@
+# The quit window (id "exitWindow").
+from scenekit import *
+
+
+def build():
+    return []

@@ -1,0 +1,6 @@
+# The full-screen house interstitial (id "interstitialPanel").
+from scenekit import *
+
+
+def build():
+    return []

@@ -1,0 +1,6 @@
+# The leaderboard panel (id "leaderboardPanel").
+from scenekit import *
+
+
+def build():
+    return []

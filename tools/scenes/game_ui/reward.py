@@ -1,0 +1,6 @@
+# The daily-reward panel (id "rewardPanel").
+from scenekit import *
+
+
+def build():
+    return []

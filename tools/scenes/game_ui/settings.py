@@ -1,0 +1,6 @@
+# The settings panel (id "settingsPanel").
+from scenekit import *
+
+
+def build():
+    return []

@@ -1,0 +1,6 @@
+# The store panel (id "storePanel").
+from scenekit import *
+
+
+def build():
+    return []
