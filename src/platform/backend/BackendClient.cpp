@@ -49,10 +49,20 @@ BackendClient* BackendClient::Current() { return g_current; }
 
 bool BackendClient::IsLoginCall(const std::string& call) { return call.rfind("LoginWith", 0) == 0; }
 
-void BackendClient::Call(const std::string& call, nlohmann::json request, Success onSuccess, Failure onFailure)
+bool BackendClient::IsValidRequestId(const std::string& requestId)
+{
+    // It travels as a header value: a line break would start another header.
+    if (requestId.empty() || requestId.size() > MAX_REQUEST_ID_LENGTH)
+        return false;
+    return std::all_of(requestId.begin(), requestId.end(), [](char c) { return c > ' ' && c < 127; });
+}
+
+void BackendClient::Call(const std::string& call, nlohmann::json request, Success onSuccess, Failure onFailure,
+    const std::string& requestId)
 {
     uint64_t id = nextId_++;
-    pending_.push_back({ id, call, std::move(onSuccess), std::move(onFailure) });
+    const bool badRequestId = !requestId.empty() && !IsValidRequestId(requestId);
+    pending_.push_back({ id, call, std::move(onSuccess), std::move(onFailure), badRequestId });
     ++inFlight_;
 
     HttpExchange exchange;
@@ -62,6 +72,7 @@ void BackendClient::Call(const std::string& call, nlohmann::json request, Succes
     else
         exchange.sessionTicket = sessionTicket_;
     exchange.body = request.dump();
+    exchange.requestId = requestId;
 
     // Runs on the transport's thread: the decoding happens there, so that
     // the main thread only hands a finished document to its callback.
@@ -77,6 +88,12 @@ void BackendClient::Call(const std::string& call, nlohmann::json request, Succes
     if (settings_.baseUrl.empty()) {
         exchange.transportFailed = true;
         exchange.transportError = "no backend is configured";
+        deliver(std::move(exchange));
+        return;
+    }
+    if (badRequestId) {
+        // Answered like any reply, in frame step 2, never from inside Call.
+        exchange.transportFailed = true;
         deliver(std::move(exchange));
         return;
     }
@@ -115,6 +132,15 @@ void BackendClient::Complete(const Pending& pending, const Finished& done)
         if (pending.onFailure)
             pending.onFailure(error);
     };
+    if (pending.badRequestId) {
+        BackendError error;
+        error.code = BackendError::UNKNOWN;
+        error.error = "InvalidRequestId";
+        error.errorMessage = "the request id must be 1 to " + std::to_string(MAX_REQUEST_ID_LENGTH)
+            + " printable ASCII characters without blanks";
+        fail(error);
+        return;
+    }
     if (exchange.transportFailed) {
         fail(ConnectionError(exchange.transportError));
         return;

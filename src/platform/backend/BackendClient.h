@@ -57,9 +57,17 @@ public:
     // The client the game talks through; set while one exists.
     static BackendClient* Current();
 
+    // Longest idempotency key a server keeps.
+    static constexpr size_t MAX_REQUEST_ID_LENGTH = 128;
+
     // Sends `call` with `request`; exactly one of the callbacks runs later on
-    // the main thread (either may be empty).
-    void Call(const std::string& call, nlohmann::json request, Success onSuccess, Failure onFailure);
+    // the main thread (either may be empty). A non-empty `requestId` goes out
+    // as the X-Request-Id header: the server answers a repeat of the same
+    // request under the same key with the first reply and changes nothing,
+    // so a retry must reuse the key. A key that is not 1 to 128 printable
+    // ASCII characters without blanks is refused before anything is sent.
+    void Call(const std::string& call, nlohmann::json request, Success onSuccess, Failure onFailure,
+        const std::string& requestId = {});
 
     bool HasSession() const { return !sessionTicket_.empty(); }
     void ClearSession() { sessionTicket_.clear(); }
@@ -70,6 +78,7 @@ public:
     void DeliverReplies() override;
 
     static bool IsLoginCall(const std::string& call);
+    static bool IsValidRequestId(const std::string& requestId);
 
 private:
     struct Finished {
@@ -82,6 +91,7 @@ private:
         std::string call;
         Success onSuccess;
         Failure onFailure;
+        bool badRequestId = false; // refused before sending
     };
     void Complete(const Pending& pending, const Finished& done);
 

@@ -14,6 +14,7 @@ struct HttpExchange {
     std::string url;
     std::string body;
     std::string sessionTicket; // empty: no X-Authorization header
+    std::string requestId;     // empty: no X-Request-Id header (the idempotency key)
     // Reply
     bool transportFailed = false; // no reply at all (refused, timed out, TLS failure...)
     std::string transportError;

@@ -18,6 +18,7 @@ struct CurlTransport::Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string auth;
+    std::string requestId;
     char errorText[CURL_ERROR_SIZE] = {};
     size_t maxBytes = 0;
     bool overCap = false;
@@ -70,6 +71,10 @@ struct CurlTransport::State {
         if (!exchange.sessionTicket.empty()) {
             t.auth = "X-Authorization: " + exchange.sessionTicket;
             t.headers = curl_slist_append(t.headers, t.auth.c_str());
+        }
+        if (!exchange.requestId.empty()) {
+            t.requestId = "X-Request-Id: " + exchange.requestId;
+            t.headers = curl_slist_append(t.headers, t.requestId.c_str());
         }
         CURL* curl = t.easy;
         curl_easy_setopt(curl, CURLOPT_PRIVATE, &t);
