@@ -41,34 +41,33 @@ wire::LoginResult Accounts::LoginWithCustomId(const wire::LoginWithCustomIdReque
 {
     CheckTitle(request.titleId);
     const int64_t now = clock_();
-    WriteTransaction tx(pool_);
-    Database& db = tx.db();
-    wire::LoginResult result;
-    int64_t id = 0;
-    {
-        auto find = db.Prepare("SELECT id, playfab_id, last_login_ms FROM players WHERE custom_id = ?");
-        find->Bind(1, request.customId);
-        if (find->Step()) {
-            id = find->Int(0);
-            result.playFabId = find->Text(1);
-            if (!find->IsNull(2))
-                result.lastLoginTime = Clocks::IsoTime(find->Int(2));
+    return pool_.Run([&](Database& db) {
+        wire::LoginResult result;
+        int64_t id = 0;
+        {
+            auto find = db.Prepare("SELECT id, playfab_id, last_login_ms FROM players WHERE custom_id = ?");
+            find->Bind(1, request.customId);
+            if (find->Step()) {
+                id = find->Int(0);
+                result.playFabId = find->Text(1);
+                if (!find->IsNull(2))
+                    result.lastLoginTime = Clocks::IsoTime(find->Int(2));
+            }
         }
-    }
-    if (id == 0) {
-        if (!request.createAccount)
-            throw CallFailure(ErrorCode::AccountNotFound, "User not found");
-        if (wire::CodePointCount(request.customId) < static_cast<size_t>(title_.limits.minCreatedCustomIdLength))
-            throw CallFailure(wire::WireError::InvalidParam("CustomId",
-                "must be at least " + std::to_string(title_.limits.minCreatedCustomIdLength)
-                    + " characters long to create an account (limits.minCreatedCustomIdLength)"));
-        id = CreatePlayer(db, request.customId, false, result.playFabId);
-        result.newlyCreated = true;
-    }
-    db.Prepare("UPDATE players SET last_login_ms = ? WHERE id = ?")->Bind(1, now).Bind(2, id).Run();
-    result.sessionTicket = SessionTickets::Issue(db, id, now, title_.limits.sessionTicketHours * Clocks::HOUR_MS);
-    tx.Commit();
-    return result;
+        if (id == 0) {
+            if (!request.createAccount)
+                throw CallFailure(ErrorCode::AccountNotFound, "User not found");
+            if (wire::CodePointCount(request.customId) < static_cast<size_t>(title_.limits.minCreatedCustomIdLength))
+                throw CallFailure(wire::WireError::InvalidParam("CustomId",
+                    "must be at least " + std::to_string(title_.limits.minCreatedCustomIdLength)
+                        + " characters long to create an account (limits.minCreatedCustomIdLength)"));
+            id = CreatePlayer(db, request.customId, false, result.playFabId);
+            result.newlyCreated = true;
+        }
+        db.Prepare("UPDATE players SET last_login_ms = ? WHERE id = ?")->Bind(1, now).Bind(2, id).Run();
+        result.sessionTicket = SessionTickets::Issue(db, id, now, title_.limits.sessionTicketHours * Clocks::HOUR_MS);
+        return result;
+    });
 }
 
 wire::LoginResult Accounts::LoginWithGoogleAccount(const wire::LoginWithGoogleAccountRequest& request)
@@ -140,17 +139,16 @@ wire::UpdateUserTitleDisplayNameResult Accounts::UpdateDisplayName(const Caller&
     if (auto problem = DisplayNames::Problem(request.displayName, limits.displayNameMinLength, limits.displayNameMaxLength))
         throw CallFailure(wire::WireError::InvalidParam("DisplayName", *problem));
     const std::string key = DisplayNames::Key(request.displayName);
-    WriteTransaction tx(pool_);
-    Database& db = tx.db();
-    {
-        auto holder = db.Prepare("SELECT id FROM players WHERE display_name_key = ?");
-        holder->Bind(1, key);
-        if (holder->Step() && holder->Int(0) != caller.id)
-            throw CallFailure(ErrorCode::NameNotAvailable, "Another player already has this display name");
-    }
-    auto update = db.Prepare("UPDATE players SET display_name = ?, display_name_key = ? WHERE id = ?");
-    update->Bind(1, request.displayName).Bind(2, key).Bind(3, caller.id).Run();
-    tx.Commit();
+    pool_.Run([&](Database& db) {
+        {
+            auto holder = db.Prepare("SELECT id FROM players WHERE display_name_key = ?");
+            holder->Bind(1, key);
+            if (holder->Step() && holder->Int(0) != caller.id)
+                throw CallFailure(ErrorCode::NameNotAvailable, "Another player already has this display name");
+        }
+        auto update = db.Prepare("UPDATE players SET display_name = ?, display_name_key = ? WHERE id = ?");
+        update->Bind(1, request.displayName).Bind(2, key).Bind(3, caller.id).Run();
+    });
     return { request.displayName };
 }
 
@@ -158,21 +156,20 @@ std::string Accounts::AddTester(const std::string& name)
 {
     if (auto problem = DisplayNames::Problem(name, 1, static_cast<int>(wire::MAX_ID_LENGTH)))
         throw CallFailure(wire::WireError::InvalidParam("name", *problem));
-    WriteTransaction tx(pool_);
-    Database& db = tx.db();
-    {
-        auto find = db.Prepare("SELECT playfab_id, is_tester FROM players WHERE custom_id = ?");
-        find->Bind(1, name);
-        if (find->Step()) {
-            if (find->Int(1))
-                return find->Text(0);
-            throw CallFailure(ErrorCode::InvalidParams, "the name \"" + name + "\" already belongs to a player's account");
+    return pool_.Run([&](Database& db) {
+        {
+            auto find = db.Prepare("SELECT playfab_id, is_tester FROM players WHERE custom_id = ?");
+            find->Bind(1, name);
+            if (find->Step()) {
+                if (find->Int(1))
+                    return find->Text(0);
+                throw CallFailure(ErrorCode::InvalidParams, "the name \"" + name + "\" already belongs to a player's account");
+            }
         }
-    }
-    std::string playFabId;
-    CreatePlayer(db, name, true, playFabId);
-    tx.Commit();
-    return playFabId;
+        std::string playFabId;
+        CreatePlayer(db, name, true, playFabId);
+        return playFabId;
+    });
 }
 
 } // namespace tk::server

@@ -22,7 +22,7 @@ public:
 
     IdempotentWrites(DatabasePool& pool, Clock clock);
 
-    // Runs `apply(db)` in one write transaction and answers its encoded
+    // Runs `apply(db)` as one write and answers its encoded
     // result, or the remembered one for a repeated key. `request` is the
     // decoded body, so a key sent again with a different request is refused.
     template <class Apply>
@@ -31,16 +31,16 @@ public:
     {
         if (key)
             CheckKey(*key);
-        WriteTransaction tx(pool_);
         const std::string requestHash = key ? HashOf(call, request) : std::string();
-        if (key)
-            if (auto first = Recall(tx.db(), caller, *key, requestHash))
-                return *first;
-        wire::Json data = wire::Encode(apply(tx.db()));
-        if (key)
-            Remember(tx.db(), caller, *key, call, requestHash, data);
-        tx.Commit();
-        return data;
+        return pool_.Run([&](Database& db) -> wire::Json {
+            if (key)
+                if (auto first = Recall(db, caller, *key, requestHash))
+                    return *first;
+            wire::Json data = wire::Encode(apply(db));
+            if (key)
+                Remember(db, caller, *key, call, requestHash, data);
+            return data;
+        });
     }
 
 private:

@@ -50,41 +50,40 @@ wire::EmptyResult Leaderboards::UpdateStatistics(const Caller& caller, const wir
             throw CallFailure(wire::WireError::InvalidParam("Statistics[" + std::to_string(i) + "].Version",
                 "must be 0, the statistic's current version"));
     }
-    WriteTransaction tx(pool_);
-    Database& db = tx.db();
-    for (const auto& update : request.statistics) {
-        std::optional<int64_t> old;
-        {
-            auto current = db.Prepare("SELECT value FROM statistics WHERE player_id = ? AND name = ?");
-            current->Bind(1, caller.id).Bind(2, update.statisticName);
-            if (current->Step())
-                old = current->Int(0);
-        }
-        int64_t value = update.value;
-        if (old) {
-            switch (title_.FindStatistic(update.statisticName)->Kind()) {
-            case Aggregation::Last: break;
-            case Aggregation::Max: value = std::max(*old, value); break;
-            case Aggregation::Min: value = std::min(*old, value); break;
-            case Aggregation::Sum: value = *old + value; break;
+    pool_.Run([&](Database& db) {
+        for (const auto& update : request.statistics) {
+            std::optional<int64_t> old;
+            {
+                auto current = db.Prepare("SELECT value FROM statistics WHERE player_id = ? AND name = ?");
+                current->Bind(1, caller.id).Bind(2, update.statisticName);
+                if (current->Step())
+                    old = current->Int(0);
             }
-            if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
-                throw CallFailure(ErrorCode::StatisticValueAggregationOverflow,
-                    "The sum of \"" + update.statisticName + "\" would leave the 32-bit range");
-            if (value == *old)
-                continue; // unchanged: the player keeps the place its value earned first
+            int64_t value = update.value;
+            if (old) {
+                switch (title_.FindStatistic(update.statisticName)->Kind()) {
+                case Aggregation::Last: break;
+                case Aggregation::Max: value = std::max(*old, value); break;
+                case Aggregation::Min: value = std::min(*old, value); break;
+                case Aggregation::Sum: value = *old + value; break;
+                }
+                if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
+                    throw CallFailure(ErrorCode::StatisticValueAggregationOverflow,
+                        "The sum of \"" + update.statisticName + "\" would leave the 32-bit range");
+                if (value == *old)
+                    continue; // unchanged: the player keeps the place its value earned first
+            }
+            int64_t seq = 0;
+            {
+                auto next = db.Prepare("UPDATE counters SET value = value + 1 WHERE name = 'statistic_seq' RETURNING value");
+                next->Step();
+                seq = next->Int(0);
+            }
+            auto write = db.Prepare("INSERT INTO statistics (player_id, name, value, seq) VALUES (?, ?, ?, ?) "
+                                    "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, seq = excluded.seq");
+            write->Bind(1, caller.id).Bind(2, update.statisticName).Bind(3, value).Bind(4, seq).Run();
         }
-        int64_t seq = 0;
-        {
-            auto next = db.Prepare("UPDATE counters SET value = value + 1 WHERE name = 'statistic_seq' RETURNING value");
-            next->Step();
-            seq = next->Int(0);
-        }
-        auto write = db.Prepare("INSERT INTO statistics (player_id, name, value, seq) VALUES (?, ?, ?, ?) "
-                                "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, seq = excluded.seq");
-        write->Bind(1, caller.id).Bind(2, update.statisticName).Bind(3, value).Bind(4, seq).Run();
-    }
-    tx.Commit();
+    });
     return {};
 }
 

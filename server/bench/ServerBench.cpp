@@ -136,29 +136,28 @@ void Measure(const char* name, const char* size, std::vector<Client>& clients, c
 void Seed(const std::string& path, int count, int64_t nowMs)
 {
     DatabasePool pool(path);
-    WriteTransaction tx(pool);
-    Database& db = tx.db();
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> score(0, 100000);
-    int64_t seq = 0;
-    {
-        auto current = db.Prepare("SELECT value FROM counters WHERE name = 'statistic_seq'");
-        current->Step();
-        seq = current->Int(0);
-    }
-    for (int i = 0; i < count; ++i) {
-        char id[24];
-        std::snprintf(id, sizeof id, "5EED%012X", i);
-        auto player = db.Prepare("INSERT INTO players (playfab_id, display_name, created_ms) VALUES (?, ?, ?) RETURNING id");
-        player->Bind(1, std::string(id)).Bind(2, "player " + std::to_string(i)).Bind(3, nowMs);
-        player->Step();
-        int64_t row = player->Int(0);
-        player->Reset();
-        auto statistic = db.Prepare("INSERT INTO statistics (player_id, name, value, seq) VALUES (?, 'rank', ?, ?)");
-        statistic->Bind(1, row).Bind(2, score(random)).Bind(3, ++seq).Run();
-    }
-    db.Prepare("UPDATE counters SET value = ? WHERE name = 'statistic_seq'")->Bind(1, seq).Run();
-    tx.Commit();
+    pool.Run([&](Database& db) {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> score(0, 100000);
+        int64_t seq = 0;
+        {
+            auto current = db.Prepare("SELECT value FROM counters WHERE name = 'statistic_seq'");
+            current->Step();
+            seq = current->Int(0);
+        }
+        for (int i = 0; i < count; ++i) {
+            char id[24];
+            std::snprintf(id, sizeof id, "5EED%012X", i);
+            auto player = db.Prepare("INSERT INTO players (playfab_id, display_name, created_ms) VALUES (?, ?, ?) RETURNING id");
+            player->Bind(1, std::string(id)).Bind(2, "player " + std::to_string(i)).Bind(3, nowMs);
+            player->Step();
+            int64_t row = player->Int(0);
+            player->Reset();
+            auto statistic = db.Prepare("INSERT INTO statistics (player_id, name, value, seq) VALUES (?, 'rank', ?, ?)");
+            statistic->Bind(1, row).Bind(2, score(random)).Bind(3, ++seq).Run();
+        }
+        db.Prepare("UPDATE counters SET value = ? WHERE name = 'statistic_seq'")->Bind(1, seq).Run();
+    });
 }
 
 std::unique_ptr<BackendServer> Start(const std::string& db, const TitleConfig& title)

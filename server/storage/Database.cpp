@@ -41,6 +41,8 @@ Database::Query Database::Prepare(std::string_view sql)
     return Query(*it->second);
 }
 
+bool Database::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
 void Database::Execute(const char* sql)
 {
     char* error = nullptr;

@@ -44,6 +44,9 @@ public:
 
     // Runs constant SQL without values (pragmas, schema, transaction control).
     void Execute(const char* sql);
+    // False once SQLite has ended the transaction itself (some I/O and
+    // disk-full errors roll the whole transaction back).
+    bool InTransaction() const;
 
 private:
     sqlite3* db_ = nullptr;

@@ -1,5 +1,7 @@
 #include "storage/DatabasePool.h"
 
+#include <algorithm>
+
 #include "storage/Schema.h"
 
 namespace tk::server {
@@ -34,29 +36,85 @@ DatabasePool::Lease::~Lease()
     pool_.free_.push_back(std::move(db_));
 }
 
-WriteTransaction::WriteTransaction(DatabasePool& pool)
-    : writer_(pool.writeMutex_)
-    , lease_(pool)
+size_t DatabasePool::QueuedWrites()
 {
-    lease_->Execute("BEGIN IMMEDIATE");
-    open_ = true;
+    std::lock_guard lock(queueMutex_);
+    return queue_.size();
 }
 
-WriteTransaction::~WriteTransaction()
+void DatabasePool::Commit(std::function<void(Database&)> write)
 {
-    if (open_) {
+    Job job;
+    job.write = std::move(write);
+    std::unique_lock lock(queueMutex_);
+    queue_.push_back(&job);
+    while (!job.done) {
+        if (writing_) {
+            groupDone_.wait(lock);
+            continue;
+        }
+        // Nobody is writing: this caller writes the oldest queued jobs.
+        writing_ = true;
+        size_t take = std::min(queue_.size(), MAX_GROUP);
+        std::vector<Job*> group(queue_.begin(), queue_.begin() + static_cast<long>(take));
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<long>(take));
+        lock.unlock();
+        WriteGroup(group);
+        lock.lock();
+        for (Job* done : group)
+            done->done = true;
+        writing_ = false;
+        groupDone_.notify_all();
+    }
+    if (job.error)
+        std::rethrow_exception(job.error);
+}
+
+void DatabasePool::WriteGroup(const std::vector<Job*>& group)
+{
+    // Every job of the group that has no error of its own gets `error`.
+    auto failAll = [&](std::exception_ptr error) {
+        for (Job* job : group)
+            if (!job->error)
+                job->error = error;
+    };
+    std::optional<Lease> db;
+    try {
+        db.emplace(*this);
+    } catch (...) {
+        failAll(std::current_exception());
+        return;
+    }
+    Database& connection = **db;
+    try {
+        connection.Execute("BEGIN IMMEDIATE");
+        for (Job* job : group) {
+            connection.Execute("SAVEPOINT job");
+            try {
+                job->write(connection);
+                connection.Execute("RELEASE job");
+            } catch (...) {
+                job->error = std::current_exception();
+                if (!connection.InTransaction())
+                    // SQLite rolled the whole group back: nothing of it is
+                    // kept, and every job is answered with this error.
+                    throw;
+                connection.Execute("ROLLBACK TO job");
+                connection.Execute("RELEASE job");
+            }
+        }
+        connection.Execute("COMMIT");
+    } catch (...) {
+        failAll(std::current_exception());
+    }
+    // The connection goes back to the pool with no transaction open.
+    if (connection.InTransaction()) {
         try {
-            lease_->Execute("ROLLBACK");
+            connection.Execute("ROLLBACK");
         } catch (const DatabaseError&) {
-            // SQLite has already rolled back after the error that got us here.
+            // SQLite has already ended it.
         }
     }
-}
-
-void WriteTransaction::Commit()
-{
-    lease_->Execute("COMMIT");
-    open_ = false;
 }
 
 } // namespace tk::server
