@@ -6,7 +6,11 @@
 #include "flow/PlayerController.h"
 #include "flow/RigidPlayerController.h"
 #include "flow/RunSummary.h"
+#include "menus/AppInfo.h"
 #include "menus/CharacterManager.h"
+#include "menus/DailyRewardController.h"
+#include "menus/ScreenshotSharer.h"
+#include "menus/StoredTime.h"
 #include "online/PlayfabManager.h"
 #include "online/ToastManager.h"
 #include "scoring/CoinManager.h"
@@ -32,6 +36,10 @@ void GameStatics::Reset()
     RunSummary::HolderLaid.Reset();
 
     CharacterManager::Instance = nullptr;
+    DailyRewardController::Instance = nullptr;
+    StoredTime::ForgetWarnings();
+    AppInfo::Instance = nullptr;
+    ScreenshotSharer::Instance = nullptr;
 
     SoundManager::Instance = nullptr;
     SoundManager::MusicStatusChanged.Reset();

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "flow/GameManager.h"
+#include "menus/RatingRequester.h"
+#include "menus/ScreenshotSharer.h"
 #include "platform/physics/RigidbodyConstraints.h"
 #include "platform/render/CameraFields.h"
 #include "platform/render/Mesh.h"
@@ -80,6 +82,8 @@ TEST(EnumNames, EachFieldEnumerationListsExactlyItsDeclaredValues)
     ExpectListMatchesDeclaration<TweenProperty>("TweenProperty");
     ExpectListMatchesDeclaration<AnimatorWrap>("AnimatorWrap");
     ExpectListMatchesDeclaration<ButtonLook>("ButtonLook");
+    ExpectListMatchesDeclaration<game::RatingRequester::RequestMode>("RequestMode");
+    ExpectListMatchesDeclaration<game::ScreenshotSharer::SharedImageType>("SharedImageType");
 }
 
 } // namespace tk::test

@@ -1,0 +1,45 @@
+#include "menus/StoredTime.h"
+
+#include <cstdio>
+#include <map>
+
+#include "platform/prefs/Preferences.h"
+
+namespace tk::game {
+
+namespace {
+// The unusable text last reported for each key.
+std::map<std::string, std::string>& Reported()
+{
+    static std::map<std::string, std::string> reported;
+    return reported;
+}
+} // namespace
+
+void StoredTime::Store(const std::string& key, DateTime time)
+{
+    Preferences::SetString(key, time.ToStoredText());
+    Preferences::Flush();
+}
+
+std::optional<DateTime> StoredTime::Read(const std::string& key)
+{
+    std::string text = Preferences::GetString(key, "");
+    if (text.empty())
+        return std::nullopt;
+    std::string why;
+    auto time = DateTime::FromStoredText(text, why);
+    if (!time) {
+        auto [at, added] = Reported().try_emplace(key, text);
+        if (added || at->second != text) {
+            at->second = text;
+            std::fprintf(stderr, "warning: the preference %s holds \"%.40s\", %s; taken as not set\n", key.c_str(),
+                text.c_str(), why.c_str());
+        }
+    }
+    return time;
+}
+
+void StoredTime::ForgetWarnings() { Reported().clear(); }
+
+} // namespace tk::game
