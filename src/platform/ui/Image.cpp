@@ -38,7 +38,7 @@ const std::vector<std::string>& Image::IconNames()
     // In the order the UI shader numbers them.
     static const std::vector<std::string> names { "play", "pause", "close", "check", "plus", "star", "heart",
         "coin", "lock", "gear", "home", "back", "music", "sound", "leaderboard", "gift", "sound_off", "music_off", "cart",
-        "mail" };
+        "mail", "sunburst" };
     return names;
 }
 

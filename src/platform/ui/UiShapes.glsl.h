@@ -131,6 +131,13 @@ float icon(int k, vec2 q) {
         float flap = min(segment(q, vec2(-0.74, 0.5), vec2(0, -0.06), 0.07), segment(q, vec2(0, -0.06), vec2(0.74, 0.5), 0.07));
         return min(frame, flap);
     }
+    if (k == 20) {
+        // Twelve rays widening outwards from the centre, cut at the rim.
+        float r = length(q), a = atan(q.y, q.x);
+        const float sector = 6.2831853 / 12.0;
+        float off = abs(mod(a + sector * 0.5, sector) - sector * 0.5);
+        return max((off - sector * 0.25) * max(r, 0.05), r - 0.98);
+    }
     return 1.0;
 }
 
