@@ -27,24 +27,28 @@ void Utilities::OpenLink(const std::string& address)
         std::fprintf(stderr, "warning: %s\n", result.error.c_str());
 }
 
-void Utilities::RateAppOn(RuntimePlatform platform)
+namespace {
+// Opens the address of the platform's store among the two AppInfo fields;
+// nothing on a platform without a store.
+void OpenInStore(RuntimePlatform platform, std::string AppInfo::*playStore, std::string AppInfo::*appStore)
 {
     if (!AppInfo::Instance)
         return;
     if (platform == RuntimePlatform::Android)
-        OpenLink(AppInfo::Instance->PLAYSTORE_LINK);
+        Utilities::OpenLink(AppInfo::Instance.get()->*playStore);
     else if (platform == RuntimePlatform::IPhone)
-        OpenLink(AppInfo::Instance->APPSTORE_LINK);
+        Utilities::OpenLink(AppInfo::Instance.get()->*appStore);
+}
+} // namespace
+
+void Utilities::RateAppOn(RuntimePlatform platform)
+{
+    OpenInStore(platform, &AppInfo::PLAYSTORE_LINK, &AppInfo::APPSTORE_LINK);
 }
 
 void Utilities::ShowMoreGamesOn(RuntimePlatform platform)
 {
-    if (!AppInfo::Instance)
-        return;
-    if (platform == RuntimePlatform::Android)
-        OpenLink(AppInfo::Instance->PLAYSTORE_HOMEPAGE);
-    else if (platform == RuntimePlatform::IPhone)
-        OpenLink(AppInfo::Instance->APPSTORE_HOMEPAGE);
+    OpenInStore(platform, &AppInfo::PLAYSTORE_HOMEPAGE, &AppInfo::APPSTORE_HOMEPAGE);
 }
 
 void Utilities::OpenFacebookPage()
