@@ -112,7 +112,9 @@ TEST_F(DailyReward, AnUnusableStoredTimeCountsAsAbsentWithOneWarning)
         ::testing::internal::CaptureStderr();
         for (int frame = 0; frame < 5; ++frame) {
             EXPECT_TRUE(reward.CanRewardNow());
-            EXPECT_LE(reward.TimeUntilReward(), TimeSpan {});
+            TimeSpan left = reward.TimeUntilReward();
+            EXPECT_LE(left, TimeSpan {});
+            EXPECT_GT(left, TimeSpan { -ONE_SECOND.ticks }) << "as if nothing were stored";
         }
         std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(Occurrences(log, "warning"), 1) << log;

@@ -101,6 +101,9 @@ TEST_F(RewardPanel, AShowShakesBurstsCountsCreditsAndCongratulates)
             std::string shown = panel->rewardText->text;
             if (Shown(panel->reward) && (counted.empty() || counted.back() != shown))
                 counted.push_back(shown);
+            if (counted.size() < 35) {
+                EXPECT_THAT(CreditsRequested(), ::testing::IsEmpty()) << "credited after the count, at " << shown;
+            }
             if (ticksAtRewarded < 0 && Voices(rewardedClip) > 0)
                 ticksAtRewarded = Voices(tickClip);
             return ticksAtRewarded >= 0;
@@ -123,6 +126,8 @@ TEST_F(RewardPanel, AShowShakesBurstsCountsCreditsAndCongratulates)
     panel->Reward(50);
     EXPECT_TRUE(panel->sceneObject().activeSelf());
     EXPECT_EQ(panel->rewardText->text, "35");
+    EXPECT_TRUE(Shown(panel->congratsText)) << "no second show started";
+    EXPECT_FALSE(panel->animatedGiftBox->sceneObject().activeSelf());
     Frames(static_cast<int>(RewardUIController::CONGRATULATION_SECONDS * 30) - 3);
     EXPECT_TRUE(panel->isRewarding);
     Frames(4);

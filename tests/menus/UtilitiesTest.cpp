@@ -94,7 +94,14 @@ TEST_F(Links, AppInfoCompletesItsLinksOnceAcrossSceneReloads)
     int infos = 0;
     for (auto& object : engine->objects())
         infos += object->GetComponent<AppInfo>() ? 1 : 0;
-    EXPECT_EQ(infos, 1) << "the copy removed itself at once";
+    EXPECT_EQ(infos, 1);
+
+    // A copy goes the moment it is made, before anything could read it.
+    SceneObject& copy = engine->CreateObject("another app info");
+    Ref<SceneObject> copyRef = &copy;
+    copy.AddComponent<AppInfo>();
+    EXPECT_FALSE(copyRef);
+    EXPECT_EQ(AppInfo::Instance.get(), first.get());
 }
 
 TEST_F(Links, TheSupportMailCarriesTheAppNameAndVersion)
@@ -139,6 +146,45 @@ TEST_F(Links, WithoutAppInfoNothingOpens)
     Utilities::ContactUs();
     Utilities::OpenFacebookPage();
     EXPECT_THAT(opener.Lines(), IsEmpty());
+}
+
+} // namespace
+} // namespace tk::test
+
+namespace tk::test {
+namespace {
+
+class UtilityRoutines : public MenusFixture { };
+
+TEST_F(UtilityRoutines, TheRealTimeWaitRunsWhileGameTimeStandsStill)
+{
+    LifecycleProbe& owner = Probe("owner");
+    engine->SetPaused(true); // as when the window loses focus
+    float gameTime = Time::time();
+    size_t before = engine->liveRoutineCount();
+    owner.StartRoutine(Utilities::CRWaitForRealSeconds(0.5f));
+    EXPECT_EQ(engine->liveRoutineCount(), before + 1);
+    Frames(14); // 14 / 30 s
+    EXPECT_EQ(engine->liveRoutineCount(), before + 1);
+    Frames(2);
+    EXPECT_EQ(engine->liveRoutineCount(), before);
+    EXPECT_EQ(Time::time(), gameTime);
+}
+
+TEST_F(UtilityRoutines, GoToSceneSwitchesAtTheEndOfTheFrame)
+{
+    std::vector<std::string> built;
+    engine->SetSceneBuilder([&](Engine& e, const std::string& name) {
+        built.push_back(name);
+        e.CreateObject("from " + name);
+    });
+    SceneObject& old = engine->CreateObject("old");
+    Ref<SceneObject> oldRef = &old;
+    Utilities::GoToScene("menu");
+    EXPECT_TRUE(oldRef) << "not at once";
+    Frames(1);
+    EXPECT_FALSE(oldRef);
+    EXPECT_THAT(built, ElementsAre("menu"));
 }
 
 } // namespace
