@@ -60,6 +60,8 @@ def gift_box():
 
 def amount():
     return obj("Amount", [centred(CX, CY, 760, 300), {"type": "Animator", "controller": POP}], [
+        label("Caption", "오늘의 선물", rt(0, -205, 700, 90, anchor=(0.5, 0.5), pivot=(0.5, 0.5)), size=64,
+              color="#ffffff", font="title", shadow=("#00000066", [0, -5])),
         obj("Pill Shadow", [rt(0, 14, 700, 250, anchor=(0.5, 0.5), pivot=(0.5, 0.5)), image("#00000040", radius=125, raycast=False)]),
         obj("Pill", [rt(0, 0, 700, 250, anchor=(0.5, 0.5), pivot=(0.5, 0.5)), image("#ffffff", radius=125, raycast=False)], [
             obj("Coin Rim", [rt(40, 125, 190, 190, pivot=(0, 0.5)), image(GOLD_DARK, "Circle", raycast=False)]),
