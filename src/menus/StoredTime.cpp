@@ -33,8 +33,13 @@ std::optional<DateTime> StoredTime::Read(const std::string& key)
         auto [at, added] = Reported().try_emplace(key, text);
         if (added || at->second != text) {
             at->second = text;
-            std::fprintf(stderr, "warning: the preference %s holds \"%.40s\", %s; taken as not set\n", key.c_str(),
-                text.c_str(), why.c_str());
+            // Shown short and printable: the text may be anything.
+            std::string shown = text.substr(0, 40);
+            for (char& c : shown)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                    c = '?';
+            std::fprintf(stderr, "warning: the preference %s holds \"%s\", %s; taken as not set\n", key.c_str(),
+                shown.c_str(), why.c_str());
         }
     }
     return time;

@@ -102,6 +102,7 @@ TEST_F(DailyReward, AnUnusableStoredTimeCountsAsAbsentWithOneWarning)
     const std::string texts[] = {
         "garbage",
         "12:00",
+        "\x1b[2J-1", // a terminal control sequence: printed as '?'
         "99999999999999999999",
         std::to_string(DateTime::MAX_TICKS + 1), // UTC bits clear, past year 9999
     };
@@ -119,6 +120,7 @@ TEST_F(DailyReward, AnUnusableStoredTimeCountsAsAbsentWithOneWarning)
         std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(Occurrences(log, "warning"), 1) << log;
         EXPECT_THAT(log, ::testing::HasSubstr(KEY));
+        EXPECT_EQ(log.find('\x1b'), std::string::npos);
         EXPECT_EQ(Preferences::GetString(KEY), text) << "reading removes nothing";
 
         // Collecting replaces it with a good moment.
