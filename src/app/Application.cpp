@@ -22,6 +22,7 @@
 #include "platform/input/SdlInputSource.h"
 #include "platform/l10n/Localization.h"
 #include "platform/os/DataDirectory.h"
+#include "platform/os/DeviceId.h"
 #include "platform/os/Toasts.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Preferences.h"
@@ -80,6 +81,7 @@ int RunApplication(const LaunchOptions& options)
 
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
     Preferences::Open(dataDir);
+    DeviceId::SetDirectory(dataDir);
     std::vector<std::string> backendErrors;
     std::optional<BackendLaunch> backendLaunch = LaunchBackend(options.backend, assets, dataDir, backendErrors);
     if (!backendLaunch) {

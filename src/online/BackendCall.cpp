@@ -24,8 +24,15 @@ std::string NewRequestId()
         + std::to_string(++counter);
 }
 
+namespace {
+uint64_t g_malformedReplies = 0;
+}
+
+uint64_t MalformedRepliesSeen() { return g_malformedReplies; }
+
 BackendError MalformedReply(const char* call, const wire::FieldErrors& errors)
 {
+    ++g_malformedReplies;
     BackendError error;
     error.code = BackendError::JSON_PARSE_ERROR;
     error.error = "InvalidReply";

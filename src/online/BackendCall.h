@@ -21,6 +21,7 @@
 //   unless WithRequestId gives the key of an earlier attempt, which a retry
 //   must do so that the server never applies it twice.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -76,6 +77,8 @@ TK_BACKEND_CALL(SubtractUserVirtualCurrencyRequest, ModifyUserVirtualCurrencyRes
 
 // The error a reply gets whose data do not fit the call's result.
 BackendError MalformedReply(const char* call, const wire::FieldErrors& errors);
+// Replies turned into errors that way since the program started.
+uint64_t MalformedRepliesSeen();
 
 template <class Request>
 class BackendCall {

@@ -12,10 +12,17 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 
 namespace tk {
 class BackendClient;
 struct BackendError;
+class TextInput;
+}
+
+namespace tk::wire {
+struct LoginResult;
+struct LoginWithCustomIdRequest;
 }
 
 namespace tk::game {
@@ -46,6 +53,30 @@ public:
 
     // ---- Sign-in and display name (PlayfabManager.cpp) ----
 
+    // The display-name window and the name-login window (scene objects that
+    // start hidden). Each has a child "Background" with a child
+    // "InputField" whose TextInput holds the typed name.
+    Ref<SceneObject> NewUserWindow;
+    Ref<SceneObject> LoginWindow;
+
+    // Where a successful name login keeps the name.
+    static constexpr const char* TESTER_ID_KEY = "TesterId";
+    static constexpr const char* LOGIN_FAILED_MESSAGE = "로그인에 실패했습니다.";
+    static constexpr const char* NAME_TOO_SHORT_MESSAGE = "이름은 2글자 이상이어야 합니다.";
+    static constexpr const char* NAME_TAKEN_MESSAGE = "이미 존재하는 별명입니다.";
+    static constexpr const char* CREATE_FAILED_MESSAGE = "계정 생성에 실패했습니다.";
+    static constexpr const char* CREATE_DONE_MESSAGE = "계정 생성에 성공했습니다.";
+
+    // Signs in with this installation's device id; the backend creates the
+    // account on the first start. Runs at creation; the request-login
+    // window's retry calls it again.
+    void Login();
+    // Signs in with the name typed into LoginWindow. Only tester accounts
+    // that an operator made answer to a typed name.
+    void PCLogin();
+    // Gives the signed-in player the name typed into NewUserWindow.
+    void CreateUser();
+
     // ---- Leaderboards (PlayfabLeaderboards.cpp) ----
 
     // Sets the player's statistic to `score`; a confirmed score raises the
@@ -66,6 +97,22 @@ private:
     BackendClient& Backend() const;
 
     // ---- Sign-in state ----
+
+    // At least 2 UTF-16 code units, blanks included.
+    static bool CheckName(const std::string& name);
+    static TextInput* InputFieldOf(const Ref<SceneObject>& window);
+    static void SetShown(const Ref<SceneObject>& window, bool shown);
+    // A later scene's copy hands over its windows; the live manager then
+    // signs in again so that the new screens receive the data.
+    void SignInAgain();
+    void SendLogin(const wire::LoginWithCustomIdRequest& request, const char* failureMessage);
+    void OnLoginSuccess(const wire::LoginResult& result);
+    void SetDisplayName(const std::string& name);
+    void GetUserData();
+
+    // The name of the last successful name login: the account to sign in
+    // to again on a scene load (empty: the device's own).
+    std::string testerName_;
 
     // ---- Leaderboard state ----
 

@@ -129,6 +129,7 @@ void BackendClient::Complete(const Pending& pending, const Finished& done)
     const HttpExchange& exchange = done.exchange;
     const nlohmann::json& reply = done.reply;
     auto fail = [&](const BackendError& error) {
+        ++errorsDelivered_;
         if (pending.onFailure)
             pending.onFailure(error);
     };

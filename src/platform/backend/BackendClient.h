@@ -74,6 +74,9 @@ public:
     const BackendSettings& settings() const { return settings_; }
     // Requests sent whose callbacks have not run yet.
     size_t inFlight() const { return inFlight_; }
+    // Since the client was made: calls made, and replies delivered as errors.
+    uint64_t callsMade() const { return nextId_ - 1; }
+    uint64_t errorsDelivered() const { return errorsDelivered_; }
 
     void DeliverReplies() override;
 
@@ -100,6 +103,7 @@ private:
     std::string sessionTicket_;
     uint64_t nextId_ = 1;
     size_t inFlight_ = 0;
+    uint64_t errorsDelivered_ = 0;
     std::vector<Pending> pending_;
     // Filled by the transport's thread, drained on the main thread.
     std::shared_ptr<std::mutex> finishedMutex_;

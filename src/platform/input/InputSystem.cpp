@@ -42,6 +42,12 @@ void InputSystem::ReadInput()
         f.keyDown[k] = pending_.keyPressed[k];
         f.keyHeld[k] = pending_.keyHeld[k] || pending_.keyPressed[k];
     }
+    // A blank typed into a text field is the field's: the game must not take
+    // it for the runner's hop.
+    if (textInputActive_) {
+        f.keyDown[Input::Index(KeyCode::Space)] = false;
+        f.keyHeld[Input::Index(KeyCode::Space)] = false;
+    }
     f.scroll = pending_.scroll;
     // Swapping keeps both lists' storage: no allocation in a quiet frame.
     f.edits.swap(pending_.edits);

@@ -41,7 +41,8 @@ public:
     // (after ReadInput, before the game reads input).
     void SetPointerOverUi(bool overUi) { Input::frame_.pointerOverUi = overUi; }
 
-    // A text field took or left the keyboard. `area` (screen pixels, origin
+    // A text field took or left the keyboard. While one has it, Space reads
+    // as up: what is typed there is text, not game input. `area` (screen pixels, origin
     // bottom left) is where the input method should show its candidates.
     // The window's input source listens, to switch the system's text input.
     using TextInputListener = std::function<void(bool active, const Rect& area)>;

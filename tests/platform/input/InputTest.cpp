@@ -83,6 +83,22 @@ TEST(InputKeys, DownOnlyInTheFirstFrame_IgnoringAutoRepeat)
     EXPECT_FALSE(Input::GetKey(KeyCode::Back));
 }
 
+TEST(InputKeys, SpaceIsTextWhileATextFieldHasTheKeyboard)
+{
+    InputSystem system;
+    ScriptedInput script(system);
+    system.StartTextInput({ 0, 0, 100, 20 });
+    script.SetKey(KeyCode::Space, true);
+    script.SetKey(KeyCode::Back, true);
+    system.ReadInput();
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Space));
+    EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Back)); // Escape still gives the keyboard up
+    system.StopTextInput();
+    system.ReadInput();
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space)); // still held once the field lets go
+}
+
 // SDL events, built by hand; there is no window, so the source uses the size
 // it was told: 400 x 800 window units, 800 x 1600 pixels.
 class SdlInput : public ::testing::Test {
