@@ -1,10 +1,13 @@
 #include "app/Application.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <ctime>
 #include <filesystem>
 #include <map>
 
+#include "app/AutoplayOnline.h"
 #include "app/AutoplayPlayer.h"
 #include "app/BackendLaunch.h"
 #include "app/OffscreenLoop.h"
@@ -54,6 +57,26 @@ std::string FindAssetsDirectory(const LaunchOptions& options)
         return beside.string();
     return TK_SOURCE_ASSETS_DIR;
 }
+
+namespace {
+
+// How long the end of an autoplay run waits for replies still under way.
+constexpr double BACKEND_DRAIN_SECONDS = 5;
+
+// Delivers the backend's replies as they come in, until none is awaited or
+// `seconds` have passed; outside the frame loop, so no frame waits on it.
+void WaitForReplies(BackendClient& backend, double seconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        backend.DeliverReplies();
+        if (backend.inFlight() == 0 || std::chrono::steady_clock::now() >= deadline)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+} // namespace
 
 // The title this build talks to on the backend.
 constexpr const char* DEFAULT_TITLE_ID = "TUMBLEKIN";
@@ -146,7 +169,8 @@ int RunApplication(const LaunchOptions& options)
         SceneObject& player = engine.CreateObject("Autoplay");
         engine.MarkPersistent(player);
         engine.BeginBatch();
-        player.AddComponent<AutoplayPlayer>(scripted);
+        player.AddComponent<AutoplayPlayer>(scripted, seed);
+        player.AddComponent<AutoplayOnline>(scripted);
         engine.EndBatch();
     }
     std::unique_ptr<RunReport> report;
@@ -175,6 +199,12 @@ int RunApplication(const LaunchOptions& options)
     }
 
     Preferences::Flush();
+    if (report && options.autoplay) {
+        // The last run's upload may still be on its way: its reply is part
+        // of the account the report describes.
+        WaitForReplies(backend, BACKEND_DRAIN_SECONDS);
+        report->SetOnline(AutoplayOnline::Summary(&backend));
+    }
     if (report) {
         if (options.benchmark)
             report->PrintSummary();

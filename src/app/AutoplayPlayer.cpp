@@ -102,7 +102,20 @@ void AutoplayPlayer::PlayRun()
     // lands.
     if (Time::time() - runner->startJumpTime < game.jumpTime + HOP_MARGIN)
         return;
+    if (Time::time() < lapseUntil_)
+        return;
     bool stay = LaneClear(here, p.y, p.z, p.z + LOOK_AHEAD);
+    if (stay) {
+        needDrawn_ = false;
+    } else if (!needDrawn_) {
+        // One draw per moment the lane asks for a hop.
+        needDrawn_ = true;
+        if (std::bernoulli_distribution(LAPSE_CHANCE)(lapses_)) {
+            lapseUntil_ = Time::time()
+                + std::uniform_real_distribution<float>(LAPSE_MIN_SECONDS, LAPSE_MAX_SECONDS)(lapses_);
+            return;
+        }
+    }
     if (stay && !CoinAhead(there, p.z))
         return;
     if (!LaneClear(there, p.y, p.z + LANDING_FROM, p.z + LANDING_TO))

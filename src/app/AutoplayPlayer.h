@@ -4,6 +4,15 @@
 // lanes when its lane ends or is blocked ahead (or a coin waits on the other
 // lane) and the other lane is clear, releases as soon as the hop is accepted,
 // and replays after each game over.
+//
+// Like a person it lapses now and then: when the lane ahead asks for a hop,
+// it may miss the moment and freeze for a short while, which sometimes ends
+// the run. The lapses come from its own generator seeded from the run's
+// seed, so a seed replays the same runs and the game's own random numbers
+// (the track) are never drawn from.
+
+#include <cstdint>
+#include <random>
 
 #include "flow/GameState.h"
 #include "platform/core/Component.h"
@@ -33,7 +42,18 @@ public:
     static constexpr float COIN_HEIGHT = 10;
     static constexpr float COIN_FROM = 32;
 
-    explicit AutoplayPlayer(ScriptedInput& input) : input_(input) { }
+    // The chance of missing a hop the lane asks for, and how long the
+    // player then does nothing (drawn between the two): a short lapse still
+    // hops in time, a long one does not.
+    static constexpr double LAPSE_CHANCE = 0.35;
+    static constexpr float LAPSE_MIN_SECONDS = 0.6f;
+    static constexpr float LAPSE_MAX_SECONDS = 3.0f;
+
+    explicit AutoplayPlayer(ScriptedInput& input, uint64_t seed = 0)
+        : input_(input)
+        , lapses_(seed ^ LAPSE_STREAM)
+    {
+    }
 
     void OnFrame() override;
 
@@ -54,6 +74,13 @@ private:
     bool tapped_ = false;
     // The runner's newest hop when the hold began: a newer one was accepted.
     float hopAtPress_ = 0;
+    // Keeps the lapses apart from any other use of the same seed.
+    static constexpr uint64_t LAPSE_STREAM = 0x6c617073652d3031;
+    std::mt19937_64 lapses_;
+    // Whether the hop the lane asks for now has had its draw, and until
+    // when the player is lost in thought.
+    bool needDrawn_ = false;
+    float lapseUntil_ = -1;
 };
 
 } // namespace tk::app

@@ -130,6 +130,8 @@ std::string RunReport::ToJson() const
         { "rss_mb", { { "peak", peak }, { "end", now } } },
         { "audio", { { "spectrum_samples", spectrumSamples_ }, { "max_vol_max", maxVolMax_ } } },
     };
+    if (!online_.is_null())
+        report["online"] = online_;
     return report.dump(2);
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Event.h"
 
 namespace tk {
@@ -29,6 +31,10 @@ public:
     bool WriteJson(const std::string& path) const;
     void PrintSummary() const;
 
+    // The built-in player's account at the end (AutoplayOnline::Summary);
+    // without it the report has no "online" section.
+    void SetOnline(nlohmann::json online) { online_ = std::move(online); }
+
     int runsStarted() const { return runsStarted_; }
     const std::vector<int>& scores() const { return scores_; }
 
@@ -50,6 +56,7 @@ private:
     double rssEndMb_ = 0;
     int64_t spectrumSamples_ = 0;
     double maxVolMax_ = 0;
+    nlohmann::json online_;
     EventToken startedToken_;
     EventToken endedToken_;
     EventToken holderToken_;

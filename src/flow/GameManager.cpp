@@ -107,7 +107,7 @@ void GameManager::SetGameState(GameState state)
 void GameManager::TellRunSummary(GameState state)
 {
     if (state == GameState::Playing) {
-        coinsAtRunStart_ = CoinManager::Instance ? CoinManager::Instance->CoinPerGame() : 0;
+        coinsAtRunStart_ = CoinManager::Instance ? CoinManager::Instance->CoinsPickedUp() : 0;
         RunSummary::RunStarted.Raise();
     } else if (state == GameState::GameOver) {
         // GameOver comes just after the upload was sent, before any reply,
@@ -118,11 +118,12 @@ void GameManager::TellRunSummary(GameState state)
 
 RunResult GameManager::RunSoFar() const
 {
-    // The wallet's run count holds what the backend has not confirmed yet,
-    // which may include an earlier run's coins; the run's own are the rise.
-    int coins = CoinManager::Instance ? CoinManager::Instance->CoinPerGame() : 0;
+    // Counted from the pick-ups, not the wallet: a backend reply in the
+    // middle of a run resets the wallet's own count, at a moment that
+    // depends on the network.
+    int64_t coins = CoinManager::Instance ? CoinManager::Instance->CoinsPickedUp() : 0;
     int score = ScoreManager::Instance ? ScoreManager::Instance->Score() : 0;
-    return { score, coins - coinsAtRunStart_ };
+    return { score, static_cast<int>(coins - coinsAtRunStart_) };
 }
 
 void GameManager::PrepareGame()

@@ -99,7 +99,7 @@ private:
     void TellRunSummary(GameState state);
 
     GameState gameState_ = GameState::Prepare;
-    int coinsAtRunStart_ = 0;
+    int64_t coinsAtRunStart_ = 0;
     EventToken playerDiedToken_;
     EventToken stateChangedToken_;
 };

@@ -17,6 +17,7 @@ void CoinManager::OnCreate() { KeepFirstInstance(Instance, *this, DuplicateRemov
 void CoinManager::AddCoins(int amount)
 {
     coinPerGame_ += amount;
+    coinsPickedUp_ += amount;
     CoinsUpdated.Raise(coins_ + coinPerGame_);
 }
 

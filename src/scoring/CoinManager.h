@@ -3,6 +3,8 @@
 // confirmed; `CoinPerGame` the coins collected since, not yet on the backend.
 // Persistent; the first one serves every scene.
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -17,6 +19,9 @@ public:
 
     int Coins() const { return coins_; }
     int CoinPerGame() const { return coinPerGame_; }
+    // Every coin picked up since the wallet was made; backend replies never
+    // change it, so a run's coins are the rise over the run.
+    int64_t CoinsPickedUp() const { return coinsPickedUp_; }
 
     void AddCoins(int amount);
     // Replaces the balance with the backend's; the run's count is cleared.
@@ -29,6 +34,7 @@ public:
 private:
     int coins_ = 0;
     int coinPerGame_ = 0;
+    int64_t coinsPickedUp_ = 0;
 };
 
 } // namespace tk::game

@@ -1,0 +1,55 @@
+# Two starts of the game on one fresh data directory, each against its own
+# embedded backend on that directory's database. The first signs in with a
+# new device id, gets its display-name window and names itself; the second
+# signs in to the same account, keeps the name and never sees the window.
+# The device id is kept readable by its owner only and never printed.
+file(REMOVE_RECURSE ${DATA})
+foreach(run first second)
+  execute_process(COMMAND ${EXE} --headless --autoplay --seed 7 --frames ${FRAMES}
+      --data-dir ${DATA} --report ${DATA}/${run}.json
+    RESULT_VARIABLE status ERROR_VARIABLE err_${run} OUTPUT_VARIABLE out_${run})
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the ${run} start exited with ${status}\n${err_${run}}")
+  endif()
+  file(READ ${DATA}/${run}.json report)
+  string(JSON signed_in GET "${report}" online signed_in)
+  string(JSON name_${run} GET "${report}" online display_name)
+  if(NOT signed_in)
+    message(FATAL_ERROR "the ${run} start did not sign in: ${report}\n${err_${run}}")
+  endif()
+endforeach()
+
+if(NOT name_first MATCHES "^Autoplay-[0-9a-f]+$")
+  message(FATAL_ERROR "the first start chose no name of its own: '${name_first}'")
+endif()
+if(NOT name_second STREQUAL name_first)
+  message(FATAL_ERROR "the second start is another account or chose again: '${name_first}' then '${name_second}'")
+endif()
+# Toasts go to stderr in headless runs: the first start says the name is
+# made, the second says nothing at all.
+if(NOT err_first MATCHES "toast: 계정 생성에 성공했습니다.")
+  message(FATAL_ERROR "the first start did not make its name:\n${err_first}")
+endif()
+if(err_second MATCHES "toast:")
+  message(FATAL_ERROR "the second start showed a message:\n${err_second}")
+endif()
+
+file(READ ${DATA}/device-id id)
+string(STRIP "${id}" id)
+if(NOT id MATCHES "^[0-9a-f]+$")
+  message(FATAL_ERROR "the device id file holds no id")
+endif()
+string(LENGTH "${id}" length)
+if(NOT length EQUAL 32)
+  message(FATAL_ERROR "the device id is ${length} hex digits, not 32")
+endif()
+execute_process(COMMAND stat -c %a ${DATA}/device-id OUTPUT_VARIABLE mode OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT mode STREQUAL "600")
+  message(FATAL_ERROR "the device id file has mode ${mode}, not 600")
+endif()
+foreach(run first second)
+  string(FIND "${out_${run}}${err_${run}}" "${id}" printed)
+  if(NOT printed EQUAL -1)
+    message(FATAL_ERROR "the ${run} start printed the device id")
+  endif()
+endforeach()
