@@ -2,7 +2,9 @@
 # embedded backend on that directory's database. The first signs in with a
 # new device id, gets its display-name window and names itself; the second
 # signs in to the same account, keeps the name and never sees the window.
-# The device id is kept readable by its owner only and never printed.
+# The device id is kept readable by its owner only and never printed. And
+# the backend changes nothing of the play: without one, the same seed plays
+# the same runs.
 file(REMOVE_RECURSE ${DATA})
 foreach(run first second)
   execute_process(COMMAND ${EXE} --headless --autoplay --seed 7 --frames ${FRAMES}
@@ -51,5 +53,21 @@ foreach(run first second)
   string(FIND "${out_${run}}${err_${run}}" "${id}" printed)
   if(NOT printed EQUAL -1)
     message(FATAL_ERROR "the ${run} start printed the device id")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${EXE} --headless --autoplay --seed 7 --frames ${FRAMES} --backend none
+    --data-dir ${DATA}-offline --report ${DATA}-offline.json
+  RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the start without a backend exited with ${status}\n${err}")
+endif()
+file(READ ${DATA}-offline.json offline)
+file(READ ${DATA}/first.json online)
+foreach(field scores holders_spawned coins_collected)
+  string(JSON a GET "${online}" ${field})
+  string(JSON b GET "${offline}" ${field})
+  if(NOT a STREQUAL b)
+    message(FATAL_ERROR "${field} differs with and without the backend: ${a} vs ${b}")
   endif()
 endforeach()
