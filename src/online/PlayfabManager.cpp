@@ -12,6 +12,7 @@
 #include "platform/os/DeviceId.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Utf8.h"
 #include "scoring/CoinManager.h"
@@ -68,10 +69,20 @@ TextInput* PlayfabManager::InputFieldOf(const Ref<SceneObject>& window)
     return field ? field->GetComponent<TextInput>() : nullptr;
 }
 
-void PlayfabManager::SetShown(const Ref<SceneObject>& window, bool shown)
+void PlayfabManager::OpenWindow(const Ref<SceneObject>& window)
+{
+    if (!window)
+        return;
+    window->SetActive(true);
+    // After the window's veil has taken the keyboard from what had it.
+    if (TextInput* field = InputFieldOf(window); field && PointerRouter::Current())
+        PointerRouter::Current()->Focus(field);
+}
+
+void PlayfabManager::Hide(const Ref<SceneObject>& window)
 {
     if (window)
-        window->SetActive(shown);
+        window->SetActive(false);
 }
 
 void PlayfabManager::Login()
@@ -124,7 +135,7 @@ void PlayfabManager::SendLogin(const wire::LoginWithCustomIdRequest& request, co
     BackendCall(*this, request)
         .OnSuccess([this, byName, name](const wire::LoginResult& result) {
             if (byName) {
-                SetShown(LoginWindow, false);
+                Hide(LoginWindow);
                 Preferences::SetString(TESTER_ID_KEY, name);
                 testerName_ = name;
             } else {
@@ -146,7 +157,7 @@ void PlayfabManager::OnLoginSuccess(const wire::LoginResult& result)
     id_ = result.playFabId;
     if (result.newlyCreated) {
         // The name is chosen next; there is no profile to read yet.
-        SetShown(NewUserWindow, true);
+        OpenWindow(NewUserWindow);
         return;
     }
     wire::GetPlayerProfileRequest request;
@@ -157,7 +168,7 @@ void PlayfabManager::OnLoginSuccess(const wire::LoginResult& result)
         .OnSuccess([this](const wire::GetPlayerProfileResult& profile) {
             userName_ = profile.playerProfile.displayName.value_or("");
             if (userName_.empty())
-                SetShown(NewUserWindow, true);
+                OpenWindow(NewUserWindow);
             else
                 GetUserData();
         })
@@ -188,7 +199,7 @@ void PlayfabManager::SetDisplayName(const std::string& name)
     request.displayName = name;
     BackendCall(*this, request)
         .OnSuccess([this, name](const wire::UpdateUserTitleDisplayNameResult&) {
-            SetShown(NewUserWindow, false);
+            Hide(NewUserWindow);
             userName_ = name;
             ShowToast(CREATE_DONE_MESSAGE);
             GetUserData();

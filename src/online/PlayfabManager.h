@@ -76,6 +76,8 @@ public:
     void PCLogin();
     // Gives the signed-in player the name typed into NewUserWindow.
     void CreateUser();
+    // Shows a name window with the keyboard in its field, ready to type.
+    static void OpenWindow(const Ref<SceneObject>& window);
 
     // ---- Leaderboards (PlayfabLeaderboards.cpp) ----
 
@@ -101,7 +103,7 @@ private:
     // At least 2 UTF-16 code units, blanks included.
     static bool CheckName(const std::string& name);
     static TextInput* InputFieldOf(const Ref<SceneObject>& window);
-    static void SetShown(const Ref<SceneObject>& window, bool shown);
+    static void Hide(const Ref<SceneObject>& window);
     // A later scene's copy hands over its windows; the live manager then
     // signs in again so that the new screens receive the data.
     void SignInAgain();

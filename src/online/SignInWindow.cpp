@@ -38,8 +38,8 @@ void SignInWindow::RetryLogin()
 void SignInWindow::OpenLoginWindow()
 {
     Hide();
-    if (PlayfabManager::Instance && PlayfabManager::Instance->LoginWindow)
-        PlayfabManager::Instance->LoginWindow->SetActive(true);
+    if (PlayfabManager::Instance)
+        PlayfabManager::OpenWindow(PlayfabManager::Instance->LoginWindow);
 }
 
 void SignInWindow::Show() { sceneObject().SetActive(true); }

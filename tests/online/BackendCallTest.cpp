@@ -187,6 +187,10 @@ TEST(BackendCallOnTheServer, ARetryUnderTheSameKeyCreditsOnce)
     std::string dataDir = ::testing::TempDir() + "/backend-call-retry";
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
+    struct Cleanup {
+        std::string dir;
+        ~Cleanup() { std::filesystem::remove_all(dir); }
+    } cleanup { dataDir };
     std::vector<std::string> errors;
     auto launch = app::LaunchBackend("", TK_SOURCE_ASSETS_DIR, dataDir, errors);
     ASSERT_TRUE(launch && launch->embedded) << (errors.empty() ? "" : errors.front());

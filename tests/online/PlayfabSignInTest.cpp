@@ -11,6 +11,7 @@
 #include "platform/os/DeviceId.h"
 #include "platform/os/Toasts.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/TextInput.h"
 #include "support/RunFixture.h"
 
@@ -30,7 +31,9 @@ protected:
     void SetUp() override
     {
         RunFixture::SetUp();
-        dataDir = fs::path(::testing::TempDir()) / "signin";
+        // ctest runs each test in its own process, side by side.
+        dataDir = fs::path(::testing::TempDir())
+            / ("signin-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dataDir);
         fs::create_directories(dataDir);
         DeviceId::SetDirectory(dataDir.string());
@@ -41,6 +44,7 @@ protected:
     {
         RunFixture::TearDown();
         DeviceId::SetDirectory("");
+        fs::remove_all(dataDir);
         Preferences::DeleteAll();
         Toasts::TakePending();
     }
@@ -147,6 +151,15 @@ TEST_F(SignIn, FirstStartSignsInWithAFreshDeviceIdAndOpensTheNameWindowWithoutAP
     EXPECT_TRUE(Live().NewUserWindow->activeSelf());
     EXPECT_TRUE(Calls().empty());
     EXPECT_TRUE(Toasts::TakePending().empty());
+}
+
+TEST_F(SignIn, AnOpeningNameWindowHasTheKeyboardInItsField)
+{
+    PointerRouter router;
+    Start();
+    Answer(LoginReply(true));
+    EXPECT_EQ(router.focused(), &Field(*Live().NewUserWindow));
+    EXPECT_TRUE(Field(*Live().NewUserWindow).focused());
 }
 
 TEST_F(SignIn, TheNextStartSignsInToTheSameAccount)
@@ -383,9 +396,11 @@ TEST_F(SignIn, TheRequestWindowRetriesTheDeviceSignInOrOpensTheNameLogin)
     SceneObject& request = engine->CreateObject("RequestLoginWindow");
     auto& controls = request.AddComponent<game::SignInWindow>();
 
+    PointerRouter router;
     controls.OpenLoginWindow();
     EXPECT_FALSE(request.activeSelf());
     EXPECT_TRUE(Live().LoginWindow->activeSelf());
+    EXPECT_EQ(router.focused(), &Field(*Live().LoginWindow));
 
     controls.Show();
     controls.RetryLogin();

@@ -15,12 +15,18 @@ class DeviceIdFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::path(::testing::TempDir()) / "device-id";
+        // ctest runs each test in its own process, side by side.
+        dir = fs::path(::testing::TempDir())
+            / ("device-id-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         DeviceId::SetDirectory(dir.string());
     }
-    void TearDown() override { DeviceId::SetDirectory(""); }
+    void TearDown() override
+    {
+        DeviceId::SetDirectory("");
+        fs::remove_all(dir);
+    }
 
     std::optional<std::string> Get()
     {
