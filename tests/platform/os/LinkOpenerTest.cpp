@@ -18,10 +18,16 @@ TEST(LinkOpener, HandsTheAddressOverAsOneArgumentWithoutAShell)
     // Quotes, semicolons, dollars and back-quotes mean nothing outside a
     // shell: the opener gets the text as it is.
     const std::string tricky = "https://example.com/a?q='x';$(touch${IFS}/tmp/tk-pwned)`id`&b=\"c\"|d";
-    LinkOpener::Result result = LinkOpener::Open(tricky);
+    // One opener at a time, so that their lines come in this order.
+    auto open = [](const std::string& address) {
+        LinkOpener::Result result = LinkOpener::Open(address);
+        EXPECT_TRUE(LinkOpener::WaitForOpeners(10));
+        return result;
+    };
+    LinkOpener::Result result = open(tricky);
     EXPECT_TRUE(result.started) << result.error;
-    EXPECT_TRUE(LinkOpener::Open("mailto:help@tumblekin.games?subject=Hi%20there").started);
-    EXPECT_TRUE(LinkOpener::Open("HTTP://Example.com").started) << "schemes ignore case";
+    EXPECT_TRUE(open("mailto:help@tumblekin.games?subject=Hi%20there").started);
+    EXPECT_TRUE(open("HTTP://Example.com").started) << "schemes ignore case";
     EXPECT_THAT(opener.Lines(), ElementsAre("argc 1", tricky, "argc 1", "mailto:help@tumblekin.games?subject=Hi%20there",
                                     "argc 1", "HTTP://Example.com"));
     EXPECT_FALSE(std::filesystem::exists("/tmp/tk-pwned"));
