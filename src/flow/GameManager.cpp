@@ -5,6 +5,7 @@
 #include "flow/PlayerController.h"
 #include "flow/RunSummary.h"
 #include "menus/CharacterManager.h"
+#include "menus/CharacterScroller.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SingleInstance.h"
@@ -141,8 +142,7 @@ void GameManager::OnGameStateChanged(GameState newState, GameState)
 {
     if (newState != GameState::Playing)
         return;
-    // FIXME: the carousel's preview clone (its playerTemp) is removed here
-    // once the character carousel exists.
+    RemoveCarouselPreview();
     static const std::vector<const Template*> none;
     auto& characters = CharacterManager::Instance ? CharacterManager::Instance->characters : none;
     int index = CharacterManager::CurrentCharacterIndex();
@@ -163,6 +163,14 @@ Routine GameManager::WaitToGetPlayerController(Ref<SceneObject> player)
     playerController = player->GetComponentInChildren<PlayerController>();
     if (playerController && PlayerHasBeenSpawned.HasHandlers())
         PlayerHasBeenSpawned.Raise(playerController->transform());
+}
+
+void GameManager::RemoveCarouselPreview()
+{
+    // The clone the carousel made when the run was chosen; the runner is a
+    // clone of its own.
+    if (CharacterScroller::Instance && CharacterScroller::Instance->playerTemp)
+        Destroy(*CharacterScroller::Instance->playerTemp);
 }
 
 void GameManager::PlayerController_PlayerDied() { GameOver(); }
@@ -194,7 +202,7 @@ void GameManager::CleanScene()
     }
     if (playerController)
         Destroy(playerController->sceneObject());
-    // FIXME: the carousel's preview clone is removed here once it exists.
+    RemoveCarouselPreview();
     if (cameraController)
         cameraController->ResetPos();
     if (treeManager)

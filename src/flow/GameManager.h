@@ -97,6 +97,7 @@ private:
     Routine CRRestartGame(float delay);
     Routine WaitToGetPlayerController(Ref<SceneObject> player);
     void TellRunSummary(GameState state);
+    void RemoveCarouselPreview();
 
     GameState gameState_ = GameState::Prepare;
     int64_t coinsAtRunStart_ = 0;

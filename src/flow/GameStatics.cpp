@@ -8,6 +8,7 @@
 #include "flow/RunSummary.h"
 #include "menus/AppInfo.h"
 #include "menus/CharacterManager.h"
+#include "menus/CharacterScroller.h"
 #include "menus/DailyRewardController.h"
 #include "menus/ScreenshotSharer.h"
 #include "menus/StoredTime.h"
@@ -40,6 +41,7 @@ void GameStatics::Reset()
     StoredTime::ForgetWarnings();
     AppInfo::Instance = nullptr;
     ScreenshotSharer::Instance = nullptr;
+    CharacterScroller::Instance = nullptr;
 
     SoundManager::Instance = nullptr;
     SoundManager::MusicStatusChanged.Reset();

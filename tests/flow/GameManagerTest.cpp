@@ -4,6 +4,8 @@
 #include "flow/GameManager.h"
 #include "flow/PlayerController.h"
 #include "flow/Splash.h"
+#include "menus/CharacterManager.h"
+#include "menus/CharacterScroller.h"
 #include "platform/core/Camera.h"
 #include "scoring/CoinController.h"
 #include "scoring/ScoreManager.h"
@@ -125,6 +127,36 @@ TEST_F(GameFlow, CleanSceneWipesTheRunAndLaysAFreshFirstHolder)
     FrameWith([&] { Game().CleanScene(); });
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(Holders(), 0u);
+}
+
+TEST_F(GameFlow, TheCarouselsPreviewCloneGoesWhenARunStartsAndWhenTheSceneIsWiped)
+{
+    LoadRun();
+    game::CharacterManager::Instance->characters = { &LoadTemplate("carousel_character") };
+    SceneObject& panel = engine->CreateObject("carousel");
+    auto& carousel = panel.AddComponent<game::CharacterScroller>();
+    Frames(1);
+    for (bool byStart : { true, false }) {
+        SCOPED_TRACE(byStart ? "start" : "wipe");
+        carousel.SelectCharacter();
+        Ref<SceneObject> preview = carousel.playerTemp;
+        ASSERT_TRUE(preview);
+        if (byStart) {
+            Game().StartGame();
+            EXPECT_TRUE(Runner()) << "the runner is a clone of its own";
+            Frames(1);
+            EXPECT_FALSE(preview);
+            EXPECT_TRUE(Game().playerController);
+            Game().GameOver();
+        } else {
+            FrameWith([&] { Game().CleanScene(); });
+            EXPECT_FALSE(preview);
+        }
+    }
+    // Nothing to remove: nothing happens.
+    Game().StartGame();
+    Frames(1);
+    EXPECT_TRUE(Game().playerController);
 }
 
 TEST_F(GameFlow, GameCountCountsEveryGameOverAndSurvivesAReload)

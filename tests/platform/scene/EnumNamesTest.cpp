@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "flow/GameManager.h"
+#include "menus/CharacterScroller.h"
 #include "menus/RatingRequester.h"
 #include "menus/ScreenshotSharer.h"
 #include "platform/physics/RigidbodyConstraints.h"
@@ -78,6 +79,7 @@ TEST(EnumNames, EachFieldEnumerationListsExactlyItsDeclaredValues)
     ExpectListMatchesDeclaration<RigidbodyConstraints>("RigidbodyConstraints");
     ExpectListMatchesDeclaration<CameraClearFlags>("CameraClearFlags");
     ExpectListMatchesDeclaration<game::GameManager::PointCountingMode>("PointCountingMode");
+    ExpectListMatchesDeclaration<game::ScrollerStyle>("ScrollerStyle");
     ExpectListMatchesDeclaration<Ease>("Ease");
     ExpectListMatchesDeclaration<TweenProperty>("TweenProperty");
     ExpectListMatchesDeclaration<AnimatorWrap>("AnimatorWrap");
