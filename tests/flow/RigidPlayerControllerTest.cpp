@@ -6,6 +6,7 @@
 #include "flow/GameManager.h"
 #include "flow/PlayerController.h"
 #include "flow/RigidPlayerController.h"
+#include "menus/CharacterManager.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerRouter.h"
+#include "platform/scene/TemplateLibrary.h"
 #include "scoring/ScoreManager.h"
 #include "support/RunFixture.h"
 #include "track/MovingPlane.h"
@@ -208,6 +210,39 @@ TEST_F(RunnerControl, DyingFiresDieOnTheRunnersAnimator)
     Vec3 p = runner.transform().position();
     runner.transform().SetPosition({ 200, p.y, p.z }); // off the track
     EXPECT_GT(FramesUntil([&] { return animator.currentState() == "Dead"; }, 150), 0);
+}
+
+TEST_F(RunnerControl, EachShippedCharacterSquashesWhenItDies)
+{
+    // The game's own character templates, each run and dropped off the track:
+    // their animator enters "Die", flattens the body within 0.1 s and
+    // wobbles it back to its rest shape by 0.7 s.
+    scene::TemplateLibrary shipped(TK_SOURCE_ASSETS_DIR);
+    for (const char* name : { "chicken", "cat", "dog", "lion", "penguin" }) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        std::vector<std::string> errors;
+        const Template* character = shipped.LoadTemplate(name, errors);
+        ASSERT_TRUE(character) << (errors.empty() ? "" : errors[0]);
+        game::CharacterManager::Instance->characters = { character };
+        auto& runner = StartRun();
+        auto* animator = runner.sceneObject().GetComponentInChildren<Animator>();
+        ASSERT_TRUE(animator);
+        EXPECT_EQ(animator->currentState(), "Run");
+        Transform& body = runner.transform().GetChild(0);
+        Vec3 rest = body.localScale();
+        Vec3 p = runner.transform().position();
+        runner.transform().SetPosition({ 200, p.y, p.z }); // off the track
+        ASSERT_GT(FramesUntil([&] { return animator->currentState() == "Die"; }, 150), 0);
+        EXPECT_EQ(Game().GetGameState(), GameState::GameOver);
+        Frames(2); // the state's first frame has played: 0.1 s into it
+        EXPECT_NEAR(animator->stateTime(), 0.1f, 1e-4);
+        EXPECT_NEAR(body.localScale().y, rest.y * 0.5f, rest.y * 0.01f);
+        EXPECT_NEAR(body.localScale().x, rest.x * 1.3f, rest.x * 0.01f);
+        Frames(18);
+        EXPECT_NEAR(body.localScale().y, rest.y, rest.y * 0.01f);
+    }
 }
 
 TEST_F(RunnerControl, DistanceModeScoresAPointPerStretch)
