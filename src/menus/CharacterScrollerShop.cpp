@@ -60,15 +60,16 @@ std::string CharacterScroller::CurrentCharacterName() const
 void CharacterScroller::Tint(SceneObject& clone, bool owned) const
 {
     // A part's material colour is the part's own paint (the templates colour
-    // their parts with it), so the tint multiplies it: white leaves a part as
-    // painted, the lock colour darkens it. Alpha stays the part's own: here
-    // it makes a part see-through, and the lock colour's is 0.
-    Color tint = owned ? Color { 1, 1, 1, 1 } : lockColor;
+    // their parts with it, there is no texture beneath), so "white" means the
+    // paint as it is, and a locked character becomes a silhouette in the lock
+    // colour. Alpha stays the part's own: here it makes a part see-through,
+    // and the lock colour's is 0.
     std::vector<MeshRenderer*> renderers;
     clone.GetComponentsInChildren(renderers, true);
     for (auto* renderer : renderers) {
         Color paint = renderer->color;
-        renderer->material().SetColor(Material::COLOR, { paint.r * tint.r, paint.g * tint.g, paint.b * tint.b, paint.a });
+        Color shown = owned ? paint : Color { lockColor.r, lockColor.g, lockColor.b, paint.a };
+        renderer->material().SetColor(Material::COLOR, shown);
     }
 }
 

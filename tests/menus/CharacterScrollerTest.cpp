@@ -96,8 +96,8 @@ TEST_F(CarouselLayout, LockedClonesAreDarkenedWithoutTouchingOthersOrTheTemplate
     EXPECT_FLOAT_EQ(Carousel().lockColor.a, 0) << "the lock colour loses its alpha at set-up";
     auto paint = [&](int i) { return Clone(i).GetChild(0).sceneObject().GetComponent<MeshRenderer>()->material().color(); };
     EXPECT_EQ(paint(0), Color(0.8f, 0.4f, 0.2f, 1)) << "the starter is owned";
-    EXPECT_EQ(paint(1), Color(0.4f, 0.1f, 0.2f, 1)) << "the paint times the lock colour, still opaque";
-    EXPECT_EQ(paint(2), Color(0.4f, 0.1f, 0.2f, 1));
+    EXPECT_EQ(paint(1), Color(0.5f, 0.25f, 1, 1)) << "a silhouette in the lock colour, still opaque";
+    EXPECT_EQ(paint(2), Color(0.5f, 0.25f, 1, 1));
     SceneObject& fresh = Instantiate(LoadTemplate("carousel_character"));
     EXPECT_EQ(fresh.transform().GetChild(0).sceneObject().GetComponent<MeshRenderer>()->material().color(),
         Color(0.8f, 0.4f, 0.2f, 1));
@@ -107,7 +107,7 @@ TEST_F(CarouselLayout, LockedClonesAreDarkenedWithoutTouchingOthersOrTheTemplate
     CharacterAt(2).characterName = "Dog";
     Inventory({ "Cat" }, 0);
     EXPECT_EQ(paint(1), Color(0.8f, 0.4f, 0.2f, 1));
-    EXPECT_EQ(paint(2), Color(0.4f, 0.1f, 0.2f, 1));
+    EXPECT_EQ(paint(2), Color(0.5f, 0.25f, 1, 1));
 }
 
 // One accepted sample of 30 pixels in a frame of 1/30 s is 900 pixels per
