@@ -21,6 +21,7 @@ PLAY_CLICK = []
 STYLE = os.environ.get("CAROUSEL_STYLE", "Line")
 
 W = 1080
+RING_BACK = 16
 BAND_BOTTOM = 1160
 
 
@@ -41,8 +42,10 @@ def build():
         "scrollerStyle": STYLE,
         "characterScrollerCamera": {"ref": "carouselCamera"},
         "usingDefaultPosition": False,
-        # Far below the world, where the main camera never looks.
-        "centerPoint": [0, -3000, 0],
+        # Far below the world, where the main camera never looks; the ring
+        # stands further back, so that its front character, grown by half,
+        # keeps clear of the name beneath it.
+        "centerPoint": [0, -3000, RING_BACK if STYLE == "Circle" else 0],
         # The characters face the camera, which looks along +z.
         "originalRotation": [0, 180, 0],
         "originalScale": [1, 1, 1],
@@ -149,7 +152,7 @@ def stage():
     # are children of the panel, so they go with it when a run starts.
     x, y, z = 0, -3000, 0
     if STYLE == "Circle":
-        return [part("Halo", "Sphere", [x, y + 1, z + 1], [24, 24, 0.5], [1, 1, 1, 0.32], unlit=True)]
+        return [part("Halo", "Sphere", [x, y + 1, z + RING_BACK + 1], [26, 26, 0.5], [1, 1, 1, 0.32], unlit=True)]
     front, feet = z + 2, y - 4.4
     return [
         part("Pedestal Rim", "Cylinder", [x, feet - 0.9, front], [13.5, 0.45, 13.5], [0.25, 0.72, 0.66, 1]),
