@@ -261,6 +261,25 @@ TEST_F(CarouselLayout, AnEmptyCatalogueLaysOutNothingAndKeepsGoing)
     EXPECT_EQ(carousel.CurrentCharacterName(), "");
 }
 
+TEST_F(CarouselLayout, AMissingCatalogueEntryKeepsThePlacesOfTheOthers)
+{
+    const Template& character = LoadTemplate("carousel_character");
+    AddInBatch<CharacterManager>(*managers, [&](CharacterManager& m) { m.characters = { &character, nullptr, &character }; });
+    SceneObject& panel = engine->CreateObject("panel");
+    auto& carousel = AddInBatch<CharacterScroller>(panel, [](CharacterScroller& c) {
+        c.usingDefaultPosition = false;
+        c.centerPoint = CENTER;
+    });
+    Frames(1);
+    ASSERT_EQ(carousel.characterList.size(), 3u);
+    EXPECT_FALSE(carousel.characterList[1]);
+    EXPECT_EQ(CharacterAt(2).characterSequenceNumber, 2);
+    EXPECT_FLOAT_EQ(Clone(2).localPosition().x, CENTER.x + 6);
+    Drag(500, Steps(500, -30, 6)); // the row passes the gap and glides on
+    Frames(12);
+    EXPECT_TRUE(carousel.currentCharacter);
+}
+
 TEST_F(CarouselLayout, ANewCarouselTakesOverAndTheOlderGoesAtTheEndOfTheFrame)
 {
     auto& first = Build(ScrollerStyle::Line, 2);

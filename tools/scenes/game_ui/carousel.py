@@ -55,7 +55,9 @@ def build():
         "minScale": 1,
         "maxScale": 1.5,
         "swipeThresholdX": 5,
-        "scrollSpeedFactor": 0.25,
+        # A character every 130 window pixels of drag in the row (a drag
+        # moves it 0.1 units a pixel), every 100 on the ring.
+        "scrollSpeedFactor": 0.5 if STYLE == "Circle" else 1.0,
         "lockColor": [0.27, 0.32, 0.48, 1],
         "rotateSpeed": 30,
         "snapTime": 0.3,
