@@ -73,6 +73,26 @@ TEST_F(CarouselSnap, AReleaseChoosesTheNearestCloneAndGlidesItOntoTheCentre)
     }
 }
 
+TEST_F(CarouselSnap, ADragDuringAGlideTakesTheRowOverAndTheNextGlideStillLandsExactly)
+{
+    for (ScrollerStyle style : { ScrollerStyle::Line, ScrollerStyle::Circle }) {
+        TearDown();
+        SetUp();
+        auto& carousel = Build(style, 5, 2);
+        Drag(500, Steps(500, 30, 3)); // glides on to position 1
+        Drag(590, Steps(590, -30, 2)); // released while that glide is a third of the way
+
+        Frames(12);
+        int chosen = CurrentIndex();
+        if (style == ScrollerStyle::Line) {
+            EXPECT_NEAR(Clone(chosen).localPosition().x, CENTER.x, 1e-4);
+        } else {
+            EXPECT_NEAR(carousel.currentAngle, carousel.characterAngleSpace * static_cast<float>(chosen), 0.01f);
+        }
+        EXPECT_TRUE(carousel.isCurrentCharacterRotating);
+    }
+}
+
 TEST_F(CarouselSnap, OnATieTheEarlierCloneIsTheNearest)
 {
     auto& carousel = Build(ScrollerStyle::Line, 4, 0);
