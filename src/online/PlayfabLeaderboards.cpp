@@ -4,10 +4,36 @@
 
 #include "online/ToastManager.h"
 #include "platform/backend/BackendClient.h"
+#include "wire/LeaderboardMessages.h"
 
 namespace tk::game {
 
 using nlohmann::json;
+
+namespace {
+
+LeaderboardData FromEntry(const wire::PlayerLeaderboardEntry& entry)
+{
+    return { entry.playFabId, entry.displayName.value_or(""), entry.position, entry.statValue };
+}
+
+// The entries of a leaderboard reply, or nothing when the reply breaks the
+// protocol (it then counts as a failed call): a malformed entry, or more
+// entries than were asked for.
+std::optional<std::vector<LeaderboardData>> Entries(const json& data, int asked)
+{
+    wire::FieldErrors errors;
+    auto result = wire::Decode<wire::GetLeaderboardResult>(data, errors);
+    if (!result || result->leaderboard.size() > static_cast<size_t>(asked))
+        return std::nullopt;
+    std::vector<LeaderboardData> rows;
+    rows.reserve(result->leaderboard.size());
+    for (const auto& entry : result->leaderboard)
+        rows.push_back(FromEntry(entry));
+    return rows;
+}
+
+} // namespace
 
 const char* PlayfabManager::ReportErrorMessage(int errorCode)
 {
@@ -21,12 +47,98 @@ const char* PlayfabManager::ReportErrorMessage(int errorCode)
     }
 }
 
-void PlayfabManager::ReportScore(int score)
+void PlayfabManager::GetMyRecord(RecordCallback onSuccess)
 {
-    json request = { { "Statistics", json::array({ { { "StatisticName", STATISTIC_NAME }, { "Value", score } } }) } };
+    wire::GetLeaderboardAroundPlayerRequest request;
+    request.statisticName = STATISTIC_NAME;
+    request.playFabId = id_;
+    request.maxResultsCount = 1;
     Ref<PlayfabManager> self = this;
     Backend().Call(
-        "UpdatePlayerStatistics", std::move(request),
+        request.CALL, wire::Encode(request),
+        [self, onSuccess, asked = request.maxResultsCount](const json& data) {
+            if (!self)
+                return;
+            auto rows = Entries(data, asked);
+            if (!rows) {
+                ShowToast(MY_RECORD_ERROR_MESSAGE);
+                return;
+            }
+            if (rows->empty())
+                return; // no entry yet: MyBest stays as it is
+            self->myBest_ = rows->front().Score;
+            if (MyBestUpdated.HasHandlers())
+                MyBestUpdated.Raise(self->myBest_);
+            if (onSuccess)
+                onSuccess(rows->front());
+        },
+        [](const BackendError&) { ShowToast(MY_RECORD_ERROR_MESSAGE); });
+}
+
+void PlayfabManager::GetWorldRecord(RecordCallback onSuccess)
+{
+    wire::GetLeaderboardRequest request;
+    request.statisticName = STATISTIC_NAME;
+    request.startPosition = 0;
+    request.maxResultsCount = 1;
+    Ref<PlayfabManager> self = this;
+    Backend().Call(
+        request.CALL, wire::Encode(request),
+        [self, onSuccess, asked = request.maxResultsCount](const json& data) {
+            if (!self)
+                return;
+            auto rows = Entries(data, asked);
+            if (!rows) {
+                ShowToast(WORLD_RECORD_ERROR_MESSAGE);
+                return;
+            }
+            if (rows->empty())
+                return;
+            self->worldBest_ = rows->front().Score;
+            if (WorldBestUpdated.HasHandlers())
+                WorldBestUpdated.Raise(self->worldBest_);
+            if (onSuccess)
+                onSuccess(rows->front());
+        },
+        [](const BackendError&) { ShowToast(WORLD_RECORD_ERROR_MESSAGE); });
+}
+
+void PlayfabManager::MoreScores(int start, PageCallback callback)
+{
+    if (IsLoading)
+        return;
+    IsLoading = true;
+    wire::GetLeaderboardRequest request;
+    request.statisticName = STATISTIC_NAME;
+    request.startPosition = start;
+    request.maxResultsCount = PAGE_SIZE;
+    Ref<PlayfabManager> self = this;
+    Backend().Call(
+        request.CALL, wire::Encode(request),
+        [self, callback, asked = request.maxResultsCount](const json& data) {
+            if (!self)
+                return;
+            auto rows = Entries(data, asked);
+            if (!rows)
+                ShowToast(PAGE_ERROR_MESSAGE);
+            else if (callback)
+                callback(*rows);
+            self->IsLoading = false;
+        },
+        [self](const BackendError&) {
+            ShowToast(PAGE_ERROR_MESSAGE);
+            if (self)
+                self->IsLoading = false;
+        });
+}
+
+void PlayfabManager::ReportScore(int score)
+{
+    wire::UpdatePlayerStatisticsRequest request;
+    request.statistics.push_back({ STATISTIC_NAME, score, std::nullopt });
+    Ref<PlayfabManager> self = this;
+    Backend().Call(
+        request.CALL, wire::Encode(request),
         [self, score](const json&) {
             if (!self)
                 return;

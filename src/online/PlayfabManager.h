@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "online/LeaderboardData.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -81,6 +82,25 @@ public:
 
     // ---- Leaderboards (PlayfabLeaderboards.cpp) ----
 
+    using RecordCallback = std::function<void(const LeaderboardData&)>;
+    using PageCallback = std::function<void(const std::vector<LeaderboardData>&)>;
+    // Entries in one page of the world list.
+    static constexpr int PAGE_SIZE = 10;
+    static constexpr const char* MY_RECORD_ERROR_MESSAGE = "내 기록을 불러오는데 실패했습니다.";
+    static constexpr const char* WORLD_RECORD_ERROR_MESSAGE = "세계 기록을 불러오는데 실패했습니다.";
+    static constexpr const char* PAGE_ERROR_MESSAGE = "리더보드를 불러오는데 실패했습니다.";
+
+    // Reads the player's own entry into MyBest (raising MyBestUpdated) and
+    // hands it to `onSuccess` (may be empty). A player without an entry gets
+    // no call and keeps MyBest.
+    void GetMyRecord(RecordCallback onSuccess = nullptr);
+    // The same for the first entry of the world list, WorldBest and
+    // WorldBestUpdated.
+    void GetWorldRecord(RecordCallback onSuccess = nullptr);
+    // Reads up to PAGE_SIZE entries of the world list from position `start`.
+    // Dropped, without calling `callback`, while IsLoading is set; sets it
+    // until the reply. `callback` runs only on success.
+    void MoreScores(int start, PageCallback callback);
     // Sets the player's statistic to `score`; a confirmed score raises the
     // bests where it is higher.
     void ReportScore(int score);
