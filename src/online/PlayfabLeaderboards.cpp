@@ -51,7 +51,8 @@ void PlayfabManager::GetMyRecord(RecordCallback onSuccess)
 {
     wire::GetLeaderboardAroundPlayerRequest request;
     request.statisticName = STATISTIC_NAME;
-    request.playFabId = id_;
+    if (!id_.empty())
+        request.playFabId = id_; // else the backend takes the caller
     request.maxResultsCount = 1;
     Ref<PlayfabManager> self = this;
     Backend().Call(
