@@ -28,6 +28,7 @@ namespace {
 void SeedPlayers(int port, int count)
 {
     httplib::Client http("127.0.0.1", port);
+    http.set_tcp_nodelay(true); // else Nagle holds each body back for a delayed ACK
     for (int i = 0; i < count; ++i) {
         char device[40];
         std::snprintf(device, sizeof device, "seed-%027d", i);
