@@ -1,35 +1,27 @@
 // PlayfabManager: the leaderboard calls (the personal and world bests, the
 // pages of the world list and the score report).
+//
+// A failure whose cause is the connection shows the one message every backend
+// call shows for it (FailureMessage); any other failure shows the call's own.
 #include "online/PlayfabManager.h"
 
+#include "online/BackendCall.h"
 #include "online/ToastManager.h"
-#include "platform/backend/BackendClient.h"
-#include "wire/LeaderboardMessages.h"
 
 namespace tk::game {
 
-using nlohmann::json;
-
 namespace {
 
-LeaderboardData FromEntry(const wire::PlayerLeaderboardEntry& entry)
+// The rows of a leaderboard reply, or nothing when it holds more entries
+// than were asked for: a reply that breaks the protocol counts as a failure.
+std::optional<std::vector<LeaderboardData>> Rows(const wire::GetLeaderboardResult& result, int asked)
 {
-    return { entry.playFabId, entry.displayName.value_or(""), entry.position, entry.statValue };
-}
-
-// The entries of a leaderboard reply, or nothing when the reply breaks the
-// protocol (it then counts as a failed call): a malformed entry, or more
-// entries than were asked for.
-std::optional<std::vector<LeaderboardData>> Entries(const json& data, int asked)
-{
-    wire::FieldErrors errors;
-    auto result = wire::Decode<wire::GetLeaderboardResult>(data, errors);
-    if (!result || result->leaderboard.size() > static_cast<size_t>(asked))
+    if (result.leaderboard.size() > static_cast<size_t>(asked))
         return std::nullopt;
     std::vector<LeaderboardData> rows;
-    rows.reserve(result->leaderboard.size());
-    for (const auto& entry : result->leaderboard)
-        rows.push_back(FromEntry(entry));
+    rows.reserve(result.leaderboard.size());
+    for (const auto& entry : result.leaderboard)
+        rows.push_back({ entry.playFabId, entry.displayName.value_or(""), entry.position, entry.statValue });
     return rows;
 }
 
@@ -54,54 +46,44 @@ void PlayfabManager::GetMyRecord(RecordCallback onSuccess)
     if (!id_.empty())
         request.playFabId = id_; // else the backend takes the caller
     request.maxResultsCount = 1;
-    Ref<PlayfabManager> self = this;
-    Backend().Call(
-        request.CALL, wire::Encode(request),
-        [self, onSuccess, asked = request.maxResultsCount](const json& data) {
-            if (!self)
-                return;
-            auto rows = Entries(data, asked);
+    BackendCall(*this, std::move(request))
+        .OnSuccess([this, onSuccess](const wire::GetLeaderboardResult& result) {
+            auto rows = Rows(result, 1);
             if (!rows) {
                 ShowToast(MY_RECORD_ERROR_MESSAGE);
                 return;
             }
             if (rows->empty())
                 return; // no entry yet: MyBest stays as it is
-            self->myBest_ = rows->front().Score;
+            myBest_ = rows->front().Score;
             if (MyBestUpdated.HasHandlers())
-                MyBestUpdated.Raise(self->myBest_);
+                MyBestUpdated.Raise(myBest_);
             if (onSuccess)
                 onSuccess(rows->front());
-        },
-        [](const BackendError&) { ShowToast(MY_RECORD_ERROR_MESSAGE); });
+        })
+        .OnError([](const BackendError& error) { ShowToast(FailureMessage(error, MY_RECORD_ERROR_MESSAGE)); })
+        .Send();
 }
 
 void PlayfabManager::GetWorldRecord(RecordCallback onSuccess)
 {
-    wire::GetLeaderboardRequest request;
-    request.statisticName = STATISTIC_NAME;
-    request.startPosition = 0;
-    request.maxResultsCount = 1;
-    Ref<PlayfabManager> self = this;
-    Backend().Call(
-        request.CALL, wire::Encode(request),
-        [self, onSuccess, asked = request.maxResultsCount](const json& data) {
-            if (!self)
-                return;
-            auto rows = Entries(data, asked);
+    BackendCall(*this, wire::GetLeaderboardRequest { .statisticName = STATISTIC_NAME, .startPosition = 0, .maxResultsCount = 1 })
+        .OnSuccess([this, onSuccess](const wire::GetLeaderboardResult& result) {
+            auto rows = Rows(result, 1);
             if (!rows) {
                 ShowToast(WORLD_RECORD_ERROR_MESSAGE);
                 return;
             }
             if (rows->empty())
                 return;
-            self->worldBest_ = rows->front().Score;
+            worldBest_ = rows->front().Score;
             if (WorldBestUpdated.HasHandlers())
-                WorldBestUpdated.Raise(self->worldBest_);
+                WorldBestUpdated.Raise(worldBest_);
             if (onSuccess)
                 onSuccess(rows->front());
-        },
-        [](const BackendError&) { ShowToast(WORLD_RECORD_ERROR_MESSAGE); });
+        })
+        .OnError([](const BackendError& error) { ShowToast(FailureMessage(error, WORLD_RECORD_ERROR_MESSAGE)); })
+        .Send();
 }
 
 void PlayfabManager::MoreScores(int start, PageCallback callback)
@@ -109,52 +91,45 @@ void PlayfabManager::MoreScores(int start, PageCallback callback)
     if (IsLoading)
         return;
     IsLoading = true;
-    wire::GetLeaderboardRequest request;
-    request.statisticName = STATISTIC_NAME;
-    request.startPosition = start;
-    request.maxResultsCount = PAGE_SIZE;
     Ref<PlayfabManager> self = this;
-    Backend().Call(
-        request.CALL, wire::Encode(request),
-        [self, callback, asked = request.maxResultsCount](const json& data) {
-            if (!self)
-                return;
-            auto rows = Entries(data, asked);
+    BackendCall(*this,
+        wire::GetLeaderboardRequest { .statisticName = STATISTIC_NAME, .startPosition = start, .maxResultsCount = PAGE_SIZE })
+        .OnSuccess([callback](const wire::GetLeaderboardResult& result) {
+            auto rows = Rows(result, PAGE_SIZE);
             if (!rows)
                 ShowToast(PAGE_ERROR_MESSAGE);
             else if (callback)
                 callback(*rows);
-            self->IsLoading = false;
-        },
-        [self](const BackendError&) {
-            ShowToast(PAGE_ERROR_MESSAGE);
+        })
+        .OnError([](const BackendError& error) { ShowToast(FailureMessage(error, PAGE_ERROR_MESSAGE)); })
+        .Finally([self] {
             if (self)
                 self->IsLoading = false;
-        });
+        })
+        .Send();
 }
 
 void PlayfabManager::ReportScore(int score)
 {
-    wire::UpdatePlayerStatisticsRequest request;
-    request.statistics.push_back({ STATISTIC_NAME, score, std::nullopt });
-    Ref<PlayfabManager> self = this;
-    Backend().Call(
-        request.CALL, wire::Encode(request),
-        [self, score](const json&) {
-            if (!self)
-                return;
-            if (score > self->myBest_) {
-                self->myBest_ = score;
+    BackendCall(*this, wire::UpdatePlayerStatisticsRequest { .statistics = { { STATISTIC_NAME, score, std::nullopt } } })
+        .OnSuccess([this, score](const wire::EmptyResult&) {
+            if (score > myBest_) {
+                myBest_ = score;
                 if (MyBestUpdated.HasHandlers())
                     MyBestUpdated.Raise(score);
             }
-            if (score > self->worldBest_) {
-                self->worldBest_ = score;
+            // The world list is not read again: the comparison alone says
+            // whether this is the new world best.
+            if (score > worldBest_) {
+                worldBest_ = score;
                 if (WorldBestUpdated.HasHandlers())
                     WorldBestUpdated.Raise(score);
             }
-        },
-        [](const BackendError& error) { ShowToast(ReportErrorMessage(error.code)); });
+        })
+        .OnError([](const BackendError& error) {
+            ShowToast(FailureMessage(error, ReportErrorMessage(error.code)));
+        })
+        .Send();
 }
 
 } // namespace tk::game
