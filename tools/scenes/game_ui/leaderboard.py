@@ -26,7 +26,7 @@ def row(name, face, id=None, active=True):
     return obj(name, [rt(0, 0, 0, ROW_H), image(face, radius=30)], [
         obj("Medal", [rt(20, ROW_H / 2, 84, 84, pivot=(0, 0.5)), image(BADGE, "Circle", raycast=False)]),
         obj("Rank", [rt(20, ROW_H / 2, 84, 84, pivot=(0, 0.5)),
-                     text("", 40, "#ffffff", "title", shadow=("#00000033", [0, -3]), wrap=False, bestFit=True,
+                     text("", 44, "#ffffff", "title", shadow=("#00000033", [0, -3]), wrap=False, bestFit=True,
                           minFontSize=18)]),
         # one line, cut with an ellipsis: a long name never runs into the score
         label("Name", "", stretch(128, 0, 300, 0), size=44, color="#23262e", align="MiddleLeft", wrap=False),
