@@ -14,8 +14,6 @@
 #include <filesystem>
 #include <thread>
 
-#include <httplib.h>
-
 #include "flow/GameStatics.h"
 #include "online/PlayfabManager.h"
 #include "online/ToastManager.h"
@@ -24,6 +22,7 @@
 #include "platform/core/Engine.h"
 #include "scoring/CoinManager.h"
 #include "server/BackendServer.h"
+#include "support/SeedPlayers.h"
 
 namespace {
 
@@ -48,22 +47,8 @@ std::unique_ptr<server::BackendServer> StartSeededServer(const std::string& dir)
     auto server = server::BackendServer::Start(std::move(options), error);
     if (!server)
         return nullptr;
-    httplib::Client http("127.0.0.1", server->port());
-    http.set_keep_alive(true);
-    http.set_tcp_nodelay(true); // else Nagle holds each body back for a delayed ACK
-    for (int i = 0; i < PLAYERS; ++i) {
-        char device[40];
-        std::snprintf(device, sizeof device, "bench-board-%020d", i);
-        json login = { { "TitleId", "TUMBLEKIN" }, { "CustomId", device }, { "CreateAccount", true } };
-        auto reply = http.Post("/Client/LoginWithCustomID", login.dump(), "application/json");
-        if (!reply || reply->status != 200)
-            return nullptr;
-        httplib::Headers ticket { { "X-Authorization", json::parse(reply->body)["data"]["SessionTicket"] } };
-        http.Post("/Client/UpdateUserTitleDisplayName", ticket, json { { "DisplayName", "player " + std::to_string(i) } }.dump(),
-            "application/json");
-        json score = { { "Statistics", { { { "StatisticName", "rank" }, { "Value", (i * 7919) % 100000 } } } } };
-        http.Post("/Client/UpdatePlayerStatistics", ticket, score.dump(), "application/json");
-    }
+    if (!test::SeedPlayers(server->port(), PLAYERS, [](int i) { return (i * 7919) % 100000; }))
+        return nullptr;
     return server;
 }
 
@@ -108,7 +93,7 @@ void BM_Leaderboard_PageRoundTrip(benchmark::State& state)
             }
         };
         bool signedIn = false;
-        client.Call("LoginWithCustomID", { { "CustomId", "bench-board-00000000000000000000" } },
+        client.Call("LoginWithCustomID", { { "CustomId", "seed-device-00000000000000000000000000000000" } },
             [&](const json&) { signedIn = true; }, [&](const BackendError&) { signedIn = true; });
         pump(signedIn);
 

@@ -39,6 +39,29 @@ const char* PlayfabManager::ReportErrorMessage(int errorCode)
     }
 }
 
+namespace {
+
+// The one entry of a record read: into `best`, announced, then handed over.
+// An empty list is a player without an entry: nothing changes.
+void TakeRecord(const wire::GetLeaderboardResult& result, int& best, const Event<int>& updated, const char* message,
+    const PlayfabManager::RecordCallback& onSuccess)
+{
+    auto rows = Rows(result, 1);
+    if (!rows) {
+        ShowToast(message);
+        return;
+    }
+    if (rows->empty())
+        return;
+    best = rows->front().Score;
+    if (updated.HasHandlers())
+        updated.Raise(best);
+    if (onSuccess)
+        onSuccess(rows->front());
+}
+
+} // namespace
+
 void PlayfabManager::GetMyRecord(RecordCallback onSuccess)
 {
     wire::GetLeaderboardAroundPlayerRequest request;
@@ -48,18 +71,7 @@ void PlayfabManager::GetMyRecord(RecordCallback onSuccess)
     request.maxResultsCount = 1;
     BackendCall(*this, std::move(request))
         .OnSuccess([this, onSuccess](const wire::GetLeaderboardResult& result) {
-            auto rows = Rows(result, 1);
-            if (!rows) {
-                ShowToast(MY_RECORD_ERROR_MESSAGE);
-                return;
-            }
-            if (rows->empty())
-                return; // no entry yet: MyBest stays as it is
-            myBest_ = rows->front().Score;
-            if (MyBestUpdated.HasHandlers())
-                MyBestUpdated.Raise(myBest_);
-            if (onSuccess)
-                onSuccess(rows->front());
+            TakeRecord(result, myBest_, MyBestUpdated, MY_RECORD_ERROR_MESSAGE, onSuccess);
         })
         .OnError([](const BackendError& error) { ShowToast(FailureMessage(error, MY_RECORD_ERROR_MESSAGE)); })
         .Send();
@@ -69,18 +81,7 @@ void PlayfabManager::GetWorldRecord(RecordCallback onSuccess)
 {
     BackendCall(*this, wire::GetLeaderboardRequest { .statisticName = STATISTIC_NAME, .startPosition = 0, .maxResultsCount = 1 })
         .OnSuccess([this, onSuccess](const wire::GetLeaderboardResult& result) {
-            auto rows = Rows(result, 1);
-            if (!rows) {
-                ShowToast(WORLD_RECORD_ERROR_MESSAGE);
-                return;
-            }
-            if (rows->empty())
-                return;
-            worldBest_ = rows->front().Score;
-            if (WorldBestUpdated.HasHandlers())
-                WorldBestUpdated.Raise(worldBest_);
-            if (onSuccess)
-                onSuccess(rows->front());
+            TakeRecord(result, worldBest_, WorldBestUpdated, WORLD_RECORD_ERROR_MESSAGE, onSuccess);
         })
         .OnError([](const BackendError& error) { ShowToast(FailureMessage(error, WORLD_RECORD_ERROR_MESSAGE)); })
         .Send();

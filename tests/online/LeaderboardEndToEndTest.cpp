@@ -8,42 +8,17 @@
 #include <filesystem>
 #include <thread>
 
-#include <httplib.h>
-
 #include "app/BackendLaunch.h"
 #include "platform/backend/CurlTransport.h"
 #include "server/BackendServer.h"
 #include "support/LeaderboardFixture.h"
+#include "support/SeedPlayers.h"
 
 namespace tk::test {
 
 using game::LeaderboardData;
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-namespace {
-
-// Other players, written through plain HTTP before the game signs in: a
-// device login, a name and a score each.
-void SeedPlayers(int port, int count)
-{
-    httplib::Client http("127.0.0.1", port);
-    http.set_tcp_nodelay(true); // else Nagle holds each body back for a delayed ACK
-    for (int i = 0; i < count; ++i) {
-        char device[40];
-        std::snprintf(device, sizeof device, "seed-%027d", i);
-        json login = { { "TitleId", "TUMBLEKIN" }, { "CustomId", device }, { "CreateAccount", true } };
-        auto reply = http.Post("/Client/LoginWithCustomID", login.dump(), "application/json");
-        ASSERT_TRUE(reply && reply->status == 200) << (reply ? reply->body : "no reply");
-        httplib::Headers ticket { { "X-Authorization", json::parse(reply->body)["data"]["SessionTicket"] } };
-        json name = { { "DisplayName", "seed " + std::to_string(i) } };
-        ASSERT_EQ(http.Post("/Client/UpdateUserTitleDisplayName", ticket, name.dump(), "application/json")->status, 200);
-        json score = { { "Statistics", { { { "StatisticName", "rank" }, { "Value", 1000 * (i + 1) } } } } };
-        ASSERT_EQ(http.Post("/Client/UpdatePlayerStatistics", ticket, score.dump(), "application/json")->status, 200);
-    }
-}
-
-} // namespace
 
 class LeaderboardEndToEnd : public GameFixture {
 protected:
@@ -104,7 +79,7 @@ protected:
 
 TEST_F(LeaderboardEndToEnd, AReportedScoreComesBackAsOwnRecordWorldBestAndRow)
 {
-    SeedPlayers(launch->embedded->port(), 14); // 1,000 to 14,000
+    ASSERT_TRUE(SeedPlayers(launch->embedded->port(), 14, [](int i) { return 1000 * (i + 1); })); // 1,000 to 14,000
     SignIn("민지");
 
     // No entry yet: the own record is an empty reply, the best stays.
