@@ -65,6 +65,7 @@ protected:
         LeaderboardFixtureOf<UiFixtureOf<GameFixture>>::SetUp();
         LoadShippedPanel();
         Frames(1);
+        ForgetStartUp();
     }
 
     // The managers and the panel object of the game scene, under a canvas,

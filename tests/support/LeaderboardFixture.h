@@ -57,6 +57,14 @@ protected:
         managers.AddComponent<game::CoinManager>();
         managers.AddComponent<game::PlayfabManager>();
         managers.AddComponent<game::ToastManager>();
+        ForgetStartUp();
+    }
+    // What the managers sent or showed as they were made (a sign-in of their
+    // own) is not what these tests look at.
+    void ForgetStartUp()
+    {
+        transport->held.clear();
+        Toasts::TakePending();
     }
     game::PlayfabManager& Manager() { return *game::PlayfabManager::Instance; }
 
