@@ -29,12 +29,13 @@ std::optional<std::vector<LeaderboardData>> Rows(const wire::GetLeaderboardResul
 
 const char* PlayfabManager::ReportErrorMessage(int errorCode)
 {
-    switch (errorCode) {
-    case 1001: return "계정 로그인이 제대로 되지 않았습니다. 재로그인해주세요";
-    case 1082: return "서버에서 접근을 허용하지 않았습니다. 관리자에게 문의해주세요";
-    case 1196: return "데이터 이름이 충돌합니다. 관리자에게 문의해주세요";
-    case 1203: return "데이터 한도를 넘었습니다. 관리자에게 문의해주세요";
-    case 1253: return "이미 존재하는 데이터입니다. 관리자에게 문의해주세요";
+    using wire::ErrorCode;
+    switch (static_cast<ErrorCode>(errorCode)) {
+    case ErrorCode::AccountNotFound: return "계정 로그인이 제대로 되지 않았습니다. 재로그인해주세요";
+    case ErrorCode::APINotEnabledForGameClientAccess: return "서버에서 접근을 허용하지 않았습니다. 관리자에게 문의해주세요";
+    case ErrorCode::StatisticNameConflict: return "데이터 이름이 충돌합니다. 관리자에게 문의해주세요";
+    case ErrorCode::StatisticCountLimitExceeded: return "데이터 한도를 넘었습니다. 관리자에게 문의해주세요";
+    case ErrorCode::DuplicateStatisticName: return "이미 존재하는 데이터입니다. 관리자에게 문의해주세요";
     default: return "알 수 없는 오류가 발생했습니다. 관리자에게 문의해주세요";
     }
 }
