@@ -62,8 +62,8 @@ void LeaderboardUIController::Hide() { sceneObject().SetActive(false); }
 
 void LeaderboardUIController::OnScrollChanged(Vec2 scroll)
 {
-    if (scroll.y > 0)
-        return; // not at the bottom end
+    if (!(scroll.y <= 0))
+        return; // not at the bottom end (nor a number)
     if (isLeaderboardEnd_)
         return;
     // A page, a purchase or a coin update is under way.
