@@ -20,6 +20,7 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/CurlTransport.h"
 #include "platform/core/Engine.h"
+#include "platform/os/DeviceId.h"
 #include "scoring/CoinManager.h"
 #include "server/BackendServer.h"
 #include "support/SeedPlayers.h"
@@ -27,7 +28,6 @@
 namespace {
 
 using namespace tk;
-using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 constexpr int PLAYERS = 1000;
@@ -82,6 +82,8 @@ void BM_Leaderboard_PageRoundTrip(benchmark::State& state)
         BackendClient client(std::make_unique<CurlTransport>(),
             BackendSettings { "http://127.0.0.1:" + std::to_string(server->port()), "TUMBLEKIN" });
         engine.AddSystem(client);
+        // The manager signs in with a device of its own as it is made.
+        DeviceId::SetDirectory(backend.dir.string());
         SceneObject& managers = engine.CreateObject("managers");
         managers.AddComponent<game::CoinManager>();
         auto& manager = managers.AddComponent<game::PlayfabManager>();
@@ -92,10 +94,14 @@ void BM_Leaderboard_PageRoundTrip(benchmark::State& state)
                 client.DeliverReplies();
             }
         };
-        bool signedIn = false;
-        client.Call("LoginWithCustomID", { { "CustomId", "seed-device-00000000000000000000000000000000" } },
-            [&](const json&) { signedIn = true; }, [&](const BackendError&) { signedIn = true; });
-        pump(signedIn);
+        for (int wait = 0; wait < 100000 && !manager.IsLogin(); ++wait) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            client.DeliverReplies();
+        }
+        if (!manager.IsLogin()) {
+            state.SkipWithError("the device sign-in did not succeed");
+            return;
+        }
 
         std::vector<double> took;
         int page = 0;
@@ -117,6 +123,7 @@ void BM_Leaderboard_PageRoundTrip(benchmark::State& state)
         std::nth_element(took.begin(), took.begin() + static_cast<long>(took.size() / 2), took.end());
         state.counters["p50_ms"] = took[took.size() / 2];
     }
+    DeviceId::SetDirectory("");
     game::GameStatics::Reset();
 }
 BENCHMARK(BM_Leaderboard_PageRoundTrip)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);

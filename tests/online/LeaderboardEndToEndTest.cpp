@@ -10,6 +10,7 @@
 
 #include "app/BackendLaunch.h"
 #include "platform/backend/CurlTransport.h"
+#include "platform/os/DeviceId.h"
 #include "server/BackendServer.h"
 #include "support/LeaderboardFixture.h"
 #include "support/SeedPlayers.h"
@@ -34,6 +35,7 @@ protected:
         backend = std::make_unique<BackendClient>(std::make_unique<CurlTransport>(),
             BackendSettings { launch->baseUrl, "TUMBLEKIN" });
         engine->AddSystem(*backend);
+        DeviceId::SetDirectory(dataDir);
         SceneObject& managers = engine->CreateObject("managers");
         managers.AddComponent<game::CoinManager>();
         managers.AddComponent<game::PlayfabManager>();
@@ -45,6 +47,7 @@ protected:
         GameFixture::TearDown();
         backend.reset();
         launch.reset();
+        DeviceId::SetDirectory("");
         Toasts::TakePending();
     }
 
@@ -58,17 +61,16 @@ protected:
         }
         ASSERT_EQ(backend->inFlight(), 0u) << "the backend did not answer";
     }
-    // The game's own device sign-in and name.
+    // The manager's own device sign-in, made as it was created, then the
+    // name the display-name window would set.
     void SignIn(const std::string& name)
     {
-        bool done = false;
-        backend->Call("LoginWithCustomID",
-            { { "CustomId", "e2e-device-0123456789abcdef0123456789" }, { "CreateAccount", true } },
-            [&](const json&) { done = true; }, nullptr);
         Settle();
-        ASSERT_TRUE(done);
-        backend->Call("UpdateUserTitleDisplayName", { { "DisplayName", name } }, nullptr, nullptr);
+        ASSERT_TRUE(Manager().IsLogin()) << ::testing::PrintToString(Toasts::TakePending());
+        bool named = false;
+        backend->Call("UpdateUserTitleDisplayName", { { "DisplayName", name } }, [&](const json&) { named = true; }, nullptr);
         Settle();
+        ASSERT_TRUE(named);
     }
     game::PlayfabManager& Manager() { return *game::PlayfabManager::Instance; }
 

@@ -37,17 +37,6 @@ const json* FindById(const json& object, const std::string& id)
     return nullptr;
 }
 
-// FIXME: the panel only needs a player who is signed in, and this branch's
-// manager has no sign-in of its own yet; until the device sign-in is here,
-// the signed-in id is written directly (an explicit instantiation may name a
-// private member). Once it is, SignIn() answers the manager's own login.
-template<auto Member>
-struct SignedInIdAccess {
-    friend std::string& SignedInId(PlayfabManager& manager) { return manager.*Member; }
-};
-template struct SignedInIdAccess<&PlayfabManager::id_>;
-std::string& SignedInId(PlayfabManager& manager);
-
 std::string Label(SceneObject& row, const std::string& child)
 {
     Transform& t = row.transform();
@@ -65,7 +54,7 @@ protected:
         LeaderboardFixtureOf<UiFixtureOf<GameFixture>>::SetUp();
         LoadShippedPanel();
         Frames(1);
-        ForgetStartUp();
+        Toasts::TakePending();
     }
 
     // The managers and the panel object of the game scene, under a canvas,
@@ -98,13 +87,6 @@ protected:
                 view = object->GetComponent<ScrollView>();
         }
         ASSERT_TRUE(controller); ASSERT_TRUE(view); ASSERT_TRUE(controller->MyRecord); ASSERT_TRUE(controller->WorldRecords);
-    }
-
-    // The player signed in as "ME".
-    void SignIn()
-    {
-        SignedInId(Manager()) = "ME";
-        ASSERT_TRUE(Manager().IsLogin());
     }
 
     // Opens the panel as its menu button does, and lets the frame pass in
@@ -186,10 +168,11 @@ protected:
 
 TEST_F(LeaderboardPanel, OpeningSignedOutSaysSoAndStaysClosed)
 {
-    controller->Show();
+    controller->Show(); // the device sign-in has not been answered
     Frames(1);
     EXPECT_FALSE(PanelOpen());
-    EXPECT_TRUE(transport->held.empty());
+    EXPECT_THAT(Held("GetLeaderboard"), IsEmpty());
+    EXPECT_THAT(Held("GetLeaderboardAroundPlayer"), IsEmpty());
     EXPECT_THAT(Toasts::TakePending(), ElementsAre("로그인이 필요합니다"));
 }
 
@@ -231,6 +214,8 @@ TEST_F(LeaderboardPanel, RowsShowRankFromOneTheNameAndTheScore)
 {
     SignIn();
     Open();
+    ASSERT_EQ(Held("GetLeaderboardAroundPlayer").size(), 1u);
+    EXPECT_EQ(transport->held[Held("GetLeaderboardAroundPlayer")[0]].request()["PlayFabId"], "ME");
     Answer(3, 1);
     auto rows = Rows();
     ASSERT_EQ(rows.size(), 3u);

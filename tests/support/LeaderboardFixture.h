@@ -3,6 +3,7 @@
 // world list of players that answers the leaderboard requests the way the
 // backend pages it.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "online/PlayfabManager.h"
 #include "online/ToastManager.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/os/DeviceId.h"
 #include "platform/os/Toasts.h"
 #include "scoring/CoinManager.h"
 #include "support/GameFixture.h"
@@ -42,12 +44,21 @@ protected:
         transport = owned.get();
         backend = std::make_unique<BackendClient>(std::move(owned), BackendSettings { "http://backend.test", "T1" });
         this->engine->AddSystem(*backend);
+        // The manager signs in with this device as it is made; ctest runs
+        // tests side by side, so each keeps its own data directory.
+        dataDir = std::filesystem::path(::testing::TempDir())
+            / ("leaderboard-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        DeviceId::SetDirectory(dataDir.string());
         Toasts::TakePending();
     }
     void TearDown() override
     {
         Base::TearDown();
         backend.reset();
+        DeviceId::SetDirectory("");
+        std::filesystem::remove_all(dataDir);
         Toasts::TakePending();
     }
 
@@ -59,12 +70,22 @@ protected:
         managers.AddComponent<game::ToastManager>();
         ForgetStartUp();
     }
-    // What the managers sent or showed as they were made (a sign-in of their
-    // own) is not what these tests look at.
+    // The device sign-in the manager sent as it was made is not what these
+    // tests look at: left unanswered, the player stays signed out.
     void ForgetStartUp()
     {
         transport->held.clear();
         Toasts::TakePending();
+    }
+    // Answers the manager's device sign-in: a new player "ME", who has no
+    // name yet and so reads nothing more until the name window is done.
+    void SignIn()
+    {
+        std::vector<size_t> login = Held("LoginWithCustomID");
+        ASSERT_EQ(login.size(), 1u) << "the manager signs in as it is made";
+        transport->ReplyData(login[0], { { "PlayFabId", "ME" }, { "SessionTicket", "ticket-ME" }, { "NewlyCreated", true } });
+        backend->DeliverReplies();
+        ASSERT_TRUE(Manager().IsLogin());
     }
     game::PlayfabManager& Manager() { return *game::PlayfabManager::Instance; }
 
@@ -119,6 +140,7 @@ protected:
 
     ScriptedTransport* transport = nullptr;
     std::unique_ptr<BackendClient> backend;
+    std::filesystem::path dataDir;
 };
 
 using LeaderboardFixture = LeaderboardFixtureOf<GameFixture>;
