@@ -12,8 +12,11 @@
 #include "online/LeaderboardData.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "online/RetryKeys.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Routine.h"
+#include "wire/EconomyMessages.h"
 
 namespace tk {
 class BackendClient;
@@ -109,11 +112,37 @@ public:
 
     // ---- Inventory, store and coins (PlayfabEconomy.cpp) ----
 
-    // Adds `amount` coins to the backend balance (removes them if negative).
-    void UpdateGold(int amount, std::function<void()> onSuccess, std::function<void()> onFailed);
+    using StoreItems = std::vector<wire::StoreItem>;
+    static constexpr const char* STORE_ID = "Item";
+    static constexpr const char* NO_AD_ITEM = "remove_ads";
+    static constexpr const char* INVENTORY_NOT_LOADED_MESSAGE =
+        "인벤토리 초기화에 실패했습니다. 재시도 후에도 안되면 앱을 재시작해주세요";
+    static constexpr const char* ALREADY_OWNED_MESSAGE = "이미 보유한 아이템입니다.";
+    static constexpr const char* NOT_IN_STORE_MESSAGE = "상점에 존재하지 않는 아이템입니다.";
+
+    // True once an inventory reply or a purchase has put "remove_ads" in.
+    bool NoAd() const;
+    // The catalogue of the store "Item"; none until it has arrived.
+    const std::optional<StoreItems>& Store() const { return store_; }
+
     // Loads the inventory and the coin balance.
     // FIXME: called by the sign-in flow once it exists; public until then.
     void GetUserInventory();
+    // Loads the catalogue of `storeId`; `onSuccess` must be given.
+    void GetStoreItems(const std::string& storeId, std::function<void(const StoreItems&)> onSuccess,
+        std::function<void()> onFailed);
+    // Buys `id` from `storeId` with coins; refused (with a message) when
+    // busy, before the inventory, for an owned item or one not in the store.
+    void PurchaseItem(const std::string& storeId, const std::string& id, std::function<void()> onSuccess,
+        std::function<void()> onError);
+    // The message a failed purchase shows.
+    static const char* PurchaseErrorMessage(const BackendError& error);
+    // Adds `amount` coins to the backend balance (removes them if negative).
+    // Added coins are kept by the wallet until the backend confirms them.
+    void UpdateGold(int amount, std::function<void()> onSuccess, std::function<void()> onFailed);
+    // Sends the coins the wallet holds unconfirmed; waits while another
+    // request is busy instead of dropping them.
+    void UploadCoins(std::function<void()> onSuccess, std::function<void()> onFailed);
 
 private:
     BackendClient& Backend() const;
@@ -139,6 +168,13 @@ private:
     // ---- Leaderboard state ----
 
     // ---- Economy state ----
+
+    Routine WaitToUploadCoins(std::function<void()> onSuccess, std::function<void()> onFailed);
+    void SendCoinBatch(int batchesLeft, std::function<void()> onSuccess, std::function<void()> onFailed);
+    void SubtractGold(int amount, std::function<void()> onSuccess, std::function<void()> onFailed);
+
+    std::optional<StoreItems> store_;
+    RetryKeys retryKeys_;
 
     std::string id_;
     std::string userName_;

@@ -1,5 +1,8 @@
 #include "scoring/CoinManager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "online/PlayfabManager.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -12,20 +15,29 @@ TK_COMPONENT(CoinManager)
 }
 
 // A second wallet removes its object at once, not at the end of the frame.
-void CoinManager::OnCreate() { KeepFirstInstance(Instance, *this, DuplicateRemoval::AtOnce); }
+void CoinManager::OnCreate()
+{
+    if (KeepFirstInstance(Instance, *this, DuplicateRemoval::AtOnce))
+        pending_.Load();
+}
+
+int CoinManager::ShownCoins() const
+{
+    int64_t shown = int64_t(coins_) + pending_.Total();
+    return static_cast<int>(std::clamp<int64_t>(shown, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 void CoinManager::AddCoins(int amount)
 {
-    coinPerGame_ += amount;
+    pending_.Add(amount);
     coinsPickedUp_ += amount;
-    CoinsUpdated.Raise(coins_ + coinPerGame_);
+    CoinsUpdated.Raise(ShownCoins());
 }
 
 void CoinManager::SetCoins(int coins)
 {
     coins_ = coins;
-    coinPerGame_ = 0;
-    CoinsUpdated.Raise(coins_);
+    CoinsUpdated.Raise(ShownCoins());
 }
 
 void CoinManager::UpdateServerCoin()
@@ -33,11 +45,10 @@ void CoinManager::UpdateServerCoin()
     if (!PlayfabManager::Instance)
         return;
     Ref<CoinManager> self = this;
-    PlayfabManager::Instance->UpdateGold(
-        coinPerGame_,
+    PlayfabManager::Instance->UploadCoins(
         [self] {
             if (self)
-                CoinsUpdated.Raise(self->coins_);
+                CoinsUpdated.Raise(self->ShownCoins());
         },
         nullptr);
 }

@@ -1,10 +1,13 @@
 #pragma once
 // CoinManager: the coin wallet. `Coins` is the balance the backend last
-// confirmed; `CoinPerGame` the coins collected since, not yet on the backend.
-// Persistent; the first one serves every scene.
+// confirmed; `CoinPerGame` the coins collected since that the backend has not
+// confirmed yet. Those are kept in the preferences (PendingCoins) until a
+// reply confirms them, so a failed upload, a reply that crosses a pickup or a
+// restart loses none of them. Persistent; the first one serves every scene.
 
 #include <cstdint>
 
+#include "online/PendingCoins.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -18,23 +21,31 @@ public:
     static inline Event<int> CoinsUpdated { WithEmptyHandler {} };
 
     int Coins() const { return coins_; }
-    int CoinPerGame() const { return coinPerGame_; }
+    int CoinPerGame() const { return pending_.Total(); }
+    // `Coins` + `CoinPerGame`, at most INT32_MAX.
+    int ShownCoins() const;
     // Every coin picked up since the wallet was made; backend replies never
     // change it, so a run's coins are the rise over the run.
     int64_t CoinsPickedUp() const { return coinsPickedUp_; }
 
+    // Counts coins the backend does not have yet (pickups, rewards).
     void AddCoins(int amount);
-    // Replaces the balance with the backend's; the run's count is cleared.
+    // Replaces the confirmed balance with the backend's. Coins the backend
+    // has not confirmed stay counted on top.
     void SetCoins(int coins);
-    // Uploads the run's coins; on success the backend's balance replaces ours.
+    // Uploads the coins not yet confirmed; on success the backend's balance
+    // replaces ours.
     void UpdateServerCoin();
+
+    // The unconfirmed coins, for the backend client that sends them.
+    PendingCoins& Pending() { return pending_; }
 
     void OnCreate() override;
 
 private:
     int coins_ = 0;
-    int coinPerGame_ = 0;
     int64_t coinsPickedUp_ = 0;
+    PendingCoins pending_;
 };
 
 } // namespace tk::game

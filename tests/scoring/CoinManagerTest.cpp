@@ -45,7 +45,7 @@ TEST_F(Wallet, CollectedCoinsShowOnTopUntilTheBackendConfirms)
     EXPECT_EQ(transport->held[0].exchange.url, "http://backend.test/Client/AddUserVirtualCurrency");
     EXPECT_EQ(request["VirtualCurrency"], "GD");
     EXPECT_EQ(request["Amount"], 3);
-    transport->ReplyData(0, { { "VirtualCurrency", "GD" }, { "BalanceChange", 3 }, { "Balance", 103 } });
+    transport->ReplyData(0, { { "PlayFabId", "P1" }, { "VirtualCurrency", "GD" }, { "BalanceChange", 3 }, { "Balance", 103 } });
     backend->DeliverReplies();
     EXPECT_THAT(shown, ElementsAre(101, 102, 103, 103, 103));
     EXPECT_EQ(Coins().Coins(), 103);
@@ -71,15 +71,24 @@ TEST_F(Wallet, AFailedOrSkippedUploadKeepsTheRunsCoins)
     backend->DeliverReplies();
     EXPECT_EQ(Coins().CoinPerGame(), 2);
 
-    // While another request is busy nothing is sent at all.
-    game::PlayfabManager::Instance->IsLoading = true;
-    Coins().UpdateServerCoin();
-    EXPECT_TRUE(transport->held.empty());
-    game::PlayfabManager::Instance->IsLoading = false;
-
     shown.clear();
     Coins().AddCoins(1);
     EXPECT_THAT(shown, ElementsAre(103));
+}
+
+TEST_F(Wallet, AnUploadThatFindsTheClientBusyGoesOutOnceItIsFree)
+{
+    Coins().AddCoins(2);
+    auto& playfab = *game::PlayfabManager::Instance;
+    playfab.IsLoading = true;
+    Coins().UpdateServerCoin();
+    Frames(3);
+    EXPECT_TRUE(transport->held.empty());
+    playfab.IsLoading = false;
+    Frames(1);
+    ASSERT_EQ(transport->held.size(), 1u);
+    EXPECT_EQ(transport->held[0].request()["Amount"], 2);
+    EXPECT_TRUE(playfab.IsLoading);
 }
 
 TEST_F(Wallet, AReplyWithoutABalanceChangesNothing)

@@ -3,6 +3,7 @@
 // headless engine with real physics, the null audio device, a scripted
 // pointer and a scripted backend.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/Preferences.h"
 #include "scoring/CoinManager.h"
 #include "support/GameFixture.h"
 #include "support/ScriptedTransport.h"
@@ -43,6 +45,12 @@ protected:
     void SetUp() override
     {
         GameFixture::SetUp();
+        // Each test starts on empty preferences of its own (the wallet keeps
+        // unconfirmed coins there).
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dataDir = std::filesystem::path(::testing::TempDir()) / "run-fixture" / test->test_suite_name() / test->name();
+        std::filesystem::remove_all(dataDir);
+        Preferences::Open(dataDir.string());
         physics = std::make_unique<PhysicsWorld>();
         input = std::make_unique<InputSystem>();
         scripted = std::make_unique<ScriptedInput>(*input);
@@ -63,6 +71,7 @@ protected:
         scripted.reset();
         input.reset();
         backend.reset();
+        Preferences::Close();
     }
 
     void LoadRun() { engine->LoadSceneNow("run"); }
@@ -129,6 +138,7 @@ protected:
             effect->clip = &effectClip;
     }
 
+    std::filesystem::path dataDir;
     AudioClip effectClip { "effect", std::vector<float>(AUDIO_SAMPLE_RATE, 0.0f), 1 };
     std::unique_ptr<InputSystem> input;
     std::unique_ptr<ScriptedInput> scripted;

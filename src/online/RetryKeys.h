@@ -1,0 +1,33 @@
+#pragma once
+// RetryKeys: the idempotency keys (X-Request-Id) of one-off currency and
+// purchase calls. A request whose outcome is unknown (the connection failed,
+// so the backend may have carried it out) keeps its key; the same request
+// made again reuses it, and the backend answers the repeat with its first
+// reply instead of charging or crediting twice. Any definite reply settles
+// the key.
+
+#include <map>
+#include <string>
+
+namespace tk::game {
+
+class RetryKeys {
+public:
+    // Keys the backend accepts: 1 to 128 printable ASCII characters.
+    static constexpr size_t MAX_KEY_LENGTH = 128;
+    // 32 hex digits from the system's random source (never the game's).
+    static std::string NewKey();
+    static bool IsValidKey(const std::string& key);
+
+    // The key for `call` with `body` (its JSON text): the unsettled one of
+    // the same request, or a new one.
+    std::string For(const std::string& call, const std::string& body);
+    // The request's outcome is known: a new request gets a new key.
+    void Settle(const std::string& call, const std::string& body);
+    size_t Unsettled() const { return keys_.size(); }
+
+private:
+    std::map<std::string, std::string> keys_;
+};
+
+} // namespace tk::game
