@@ -5,6 +5,7 @@
 #include "online/PlayfabManager.h"
 #include "platform/prefs/Preferences.h"
 #include "scoring/CoinManager.h"
+#include "support/EconomyReplies.h"
 #include "support/RunFixture.h"
 
 namespace tk::test {
@@ -43,10 +44,7 @@ protected:
     void Inventory(std::vector<std::string> ids)
     {
         PlayfabManager::Instance->GetUserInventory();
-        nlohmann::json items = nlohmann::json::array();
-        for (auto& id : ids)
-            items.push_back({ { "ItemId", id }, { "ItemInstanceId", "i-" + id } });
-        transport->ReplyData(transport->held.size() - 1, { { "Inventory", items }, { "VirtualCurrency", { { "GD", 250 } } } });
+        transport->ReplyData(transport->held.size() - 1, InventoryData(ids, 250));
         backend->DeliverReplies();
     }
 

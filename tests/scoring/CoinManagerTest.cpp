@@ -2,6 +2,7 @@
 
 #include "online/PlayfabManager.h"
 #include "scoring/CoinManager.h"
+#include "support/EconomyReplies.h"
 #include "support/RunFixture.h"
 
 namespace tk::test {
@@ -45,7 +46,7 @@ TEST_F(Wallet, CollectedCoinsShowOnTopUntilTheBackendConfirms)
     EXPECT_EQ(transport->held[0].exchange.url, "http://backend.test/Client/AddUserVirtualCurrency");
     EXPECT_EQ(request["VirtualCurrency"], "GD");
     EXPECT_EQ(request["Amount"], 3);
-    transport->ReplyData(0, { { "PlayFabId", "P1" }, { "VirtualCurrency", "GD" }, { "BalanceChange", 3 }, { "Balance", 103 } });
+    transport->ReplyData(0, BalanceData(103, 3));
     backend->DeliverReplies();
     EXPECT_THAT(shown, ElementsAre(101, 102, 103, 103, 103));
     EXPECT_EQ(Coins().Coins(), 103);
