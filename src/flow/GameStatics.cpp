@@ -12,6 +12,7 @@
 #include "menus/DailyRewardController.h"
 #include "menus/ScreenshotSharer.h"
 #include "menus/StoredTime.h"
+#include "online/ConfirmWindow.h"
 #include "online/PlayfabManager.h"
 #include "online/ToastManager.h"
 #include "scoring/CoinManager.h"
@@ -52,6 +53,7 @@ void GameStatics::Reset()
     PlayfabManager::MyBestUpdated.Reset();
     PlayfabManager::WorldBestUpdated.Reset();
     ToastManager::Instance = nullptr;
+    ConfirmWindow::Purchased.Reset();
 
     ScoreManager::Instance = nullptr;
     ScoreManager::ScoreUpdated.Reset();
