@@ -92,6 +92,18 @@ void PlayfabManager::GetStoreItems(const std::string& storeId, std::function<voi
         });
 }
 
+void PlayfabManager::LoadStore()
+{
+    Ref<PlayfabManager> self = this;
+    GetStoreItems(
+        STORE_ID,
+        [self](const StoreItems& items) {
+            if (self)
+                self->store_ = items;
+        },
+        nullptr);
+}
+
 const char* PlayfabManager::PurchaseErrorMessage(const BackendError& error)
 {
     if (error.IsConnectionProblem())

@@ -128,6 +128,9 @@ public:
     // Loads the inventory and the coin balance.
     // FIXME: called by the sign-in flow once it exists; public until then.
     void GetUserInventory();
+    // Loads the catalogue of the store "Item" into `Store`; asked once per
+    // sign-in. A failure leaves `Store` as it was and shows nothing.
+    void LoadStore();
     // Loads the catalogue of `storeId`; `onSuccess` must be given.
     void GetStoreItems(const std::string& storeId, std::function<void(const StoreItems&)> onSuccess,
         std::function<void()> onFailed);
