@@ -39,6 +39,10 @@ public:
     // session) writes it out.
     void Add(int amount);
 
+    // Writes the coins to storage now (a reward must not wait for the end
+    // of the session).
+    void WriteOut() const { Save(true); }
+
     // Every coin not yet confirmed, sealed or not, at most INT32_MAX.
     int Total() const;
     int Unsent() const { return static_cast<int>(unsent_); }

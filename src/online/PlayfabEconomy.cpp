@@ -204,8 +204,10 @@ void PlayfabManager::UpdateGold(int amount, std::function<void()> onSuccess, std
         Run(onFailed);
         return;
     }
-    if (amount > 0)
+    if (amount > 0) {
         CoinManager::Instance->AddCoins(amount);
+        CoinManager::Instance->Pending().WriteOut();
+    }
     UploadCoins(std::move(onSuccess), std::move(onFailed));
 }
 
