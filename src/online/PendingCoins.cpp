@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "online/RetryKeys.h"
+#include "online/BackendCall.h"
 #include "platform/prefs/Preferences.h"
 
 namespace tk::game {
@@ -51,7 +51,7 @@ void PendingCoins::Load()
     if (auto it = stored.find("sealed"); it != stored.end()) {
         auto id = it->is_object() ? it->find("requestId") : it->end();
         auto amount = it->is_object() ? it->find("amount") : it->end();
-        if (id == it->end() || !id->is_string() || !RetryKeys::IsValidKey(id->get<std::string>()) || amount == it->end()
+        if (id == it->end() || !id->is_string() || !BackendClient::IsValidRequestId(id->get<std::string>()) || amount == it->end()
             || !amount->is_number_integer() || amount->get<int64_t>() < 0 || amount->get<int64_t>() > MAX_BATCH) {
             Warn("holds a sealed batch without a valid request id and amount");
             return;
@@ -79,7 +79,7 @@ PendingCoins::Batch PendingCoins::NextBatch()
 {
     if (!sealed_) {
         int amount = static_cast<int>(std::min<int64_t>(unsent_, MAX_BATCH));
-        sealed_ = Batch { RetryKeys::NewKey(), amount };
+        sealed_ = Batch { NewRequestId(), amount };
         unsent_ -= amount;
     }
     Save(true);

@@ -4,28 +4,18 @@
 #include <algorithm>
 #include <climits>
 
+#include "online/BackendCall.h"
 #include "online/ToastManager.h"
 #include "platform/backend/BackendClient.h"
 #include "scoring/CoinManager.h"
 
 namespace tk::game {
 
-using nlohmann::json;
-
 namespace {
 
 // An upload sends the sealed batch and then, while coins are left, fresh
 // ones; this bounds how many go in one upload.
 constexpr int MAX_BATCHES_PER_UPLOAD = 8;
-
-// The reply's data as the message `T`, or nothing when it breaks the
-// protocol (a missing field, a balance outside int32...).
-template<class T>
-std::optional<T> Read(const json& data)
-{
-    wire::FieldErrors errors;
-    return wire::Decode<T>(data, errors);
-}
 
 void Run(const std::function<void()>& callback)
 {
@@ -42,78 +32,53 @@ bool PlayfabManager::NoAd() const
 
 void PlayfabManager::GetUserInventory()
 {
-    Ref<PlayfabManager> self = this;
-    Backend().Call(
-        wire::GetUserInventoryRequest::CALL, json::object(),
-        [self](const json& data) {
-            if (!self)
-                return;
-            // Every item instance and the "GD" balance must be well formed;
-            // a reply that is not leaves the inventory and the wallet alone.
-            auto result = Read<wire::GetUserInventoryResult>(data);
-            auto balance = result ? result->virtualCurrency.find(CURRENCY) : decltype(result->virtualCurrency.end()) {};
-            if (!result || balance == result->virtualCurrency.end()) {
+    // A reply without a "GD" balance, or with one outside int32 (the wire
+    // type refuses it), leaves the inventory and the wallet alone.
+    BackendCall(*this, wire::GetUserInventoryRequest {})
+        .OnSuccess([this](const wire::GetUserInventoryResult& result) {
+            auto balance = result.virtualCurrency.find(CURRENCY);
+            if (balance == result.virtualCurrency.end()) {
                 ShowToast(INVENTORY_ERROR_MESSAGE);
                 return;
             }
             std::vector<std::string> inventory;
-            for (const wire::ItemInstance& item : result->inventory)
+            for (const wire::ItemInstance& item : result.inventory)
                 inventory.push_back(item.itemId);
-            self->userInventory_ = std::move(inventory);
+            userInventory_ = std::move(inventory);
             if (CoinManager::Instance)
                 CoinManager::Instance->SetCoins(balance->second);
             if (InventoryUpdated.HasHandlers())
                 InventoryUpdated.Raise();
-        },
-        [](const BackendError&) { ShowToast(INVENTORY_ERROR_MESSAGE); });
+        })
+        .OnError([](const BackendError&) { ShowToast(INVENTORY_ERROR_MESSAGE); })
+        .Send();
 }
 
 void PlayfabManager::GetStoreItems(const std::string& storeId, std::function<void(const StoreItems&)> onSuccess,
     std::function<void()> onFailed)
 {
-    Ref<PlayfabManager> self = this;
-    wire::GetStoreItemsRequest request { storeId };
-    Backend().Call(
-        request.CALL, wire::Encode(request),
-        [self, onSuccess, onFailed](const json& data) {
-            if (!self)
-                return;
-            auto result = Read<wire::GetStoreItemsResult>(data);
-            if (!result) {
-                Run(onFailed);
-                return;
-            }
+    BackendCall(*this, wire::GetStoreItemsRequest { storeId })
+        .OnSuccess([onSuccess](const wire::GetStoreItemsResult& result) {
             if (onSuccess)
-                onSuccess(result->store);
-        },
-        [self, onFailed](const BackendError&) {
-            if (self)
-                Run(onFailed);
-        });
+                onSuccess(result.store);
+        })
+        .OnError([onFailed](const BackendError&) { Run(onFailed); })
+        .Send();
 }
 
 void PlayfabManager::LoadStore()
 {
-    Ref<PlayfabManager> self = this;
-    GetStoreItems(
-        STORE_ID,
-        [self](const StoreItems& items) {
-            if (self)
-                self->store_ = items;
-        },
-        nullptr);
+    GetStoreItems(STORE_ID, [this](const StoreItems& items) { store_ = items; }, nullptr);
 }
 
 const char* PlayfabManager::PurchaseErrorMessage(const BackendError& error)
 {
-    if (error.IsConnectionProblem())
-        return "접속이 불량합니다.";
     switch (error.code) {
     case 1047: return "존재하지 않는 아이템입니다.";
     case 1052: return "올바르지 않은 통화입니다. 개발자에게 문의해주세요.";
     case 1053: return "가격이 올바르지 않습니다. 개발자에게 문의해주세요.";
     case 1059: return "잔액이 부족합니다.";
-    default: return "알 수 없는 오류가 발생했습니다. 개발자에게 문의해주세요.";
+    default: return FailureMessage(error, "알 수 없는 오류가 발생했습니다. 개발자에게 문의해주세요.");
     }
 }
 
@@ -150,46 +115,43 @@ void PlayfabManager::PurchaseItem(const std::string& storeId, const std::string&
     }
     IsLoading = true;
     wire::PurchaseItemRequest request { found->itemId, CURRENCY, static_cast<int32_t>(price->second), storeId };
-    json body = wire::Encode(request);
-    const std::string signature = body.dump();
-    const std::string key = retryKeys_.For(request.CALL, signature);
-    Ref<PlayfabManager> self = this;
+    const std::string signature = wire::Encode(request).dump();
     const int cost = request.price;
-    // FIXME: `key` goes out as X-Request-Id once the typed call helper exists.
-    (void)key;
-    Backend().Call(
-        request.CALL, std::move(body),
-        [self, signature, cost, onSuccess, onError](const json& data) {
-            if (!self)
-                return;
-            self->retryKeys_.Settle(wire::PurchaseItemRequest::CALL, signature);
-            auto result = Read<wire::PurchaseItemResult>(data);
-            if (!result || result->items.empty()) {
+    Ref<PlayfabManager> self = this;
+    BackendCall(*this, std::move(request))
+        .WithRequestId(retryKeys_.For(wire::PurchaseItemRequest::CALL, signature))
+        .OnSuccess([this, signature, cost, onSuccess, onError](const wire::PurchaseItemResult& result) {
+            retryKeys_.Settle(wire::PurchaseItemRequest::CALL, signature);
+            if (result.items.empty()) {
                 // The backend may have taken the coins: read the inventory
                 // and the balance again instead of guessing.
                 ShowToast(PurchaseErrorMessage(BackendError {}));
                 Run(onError);
-                self->IsLoading = false;
-                self->GetUserInventory();
+                GetUserInventory();
                 return;
             }
-            self->userInventory_->push_back(result->items.front().itemId);
+            userInventory_->push_back(result.items.front().itemId);
             if (CoinManager::Instance)
                 CoinManager::Instance->SetCoins(CoinManager::Instance->Coins() - cost);
             Run(onSuccess);
-            self->IsLoading = false;
-        },
-        [self, signature, onError](const BackendError& error) {
-            if (!self)
-                return;
-            // Without a reply the purchase may have happened: the same
-            // purchase tried again carries the same key.
-            if (!error.IsConnectionProblem())
-                self->retryKeys_.Settle(wire::PurchaseItemRequest::CALL, signature);
+        })
+        .OnError([this, signature, onError](const BackendError& error) {
+            // Without a definite answer the purchase may have happened: the
+            // same purchase tried again carries the same key. A reply that
+            // does not decode is no definite answer either.
+            const bool malformed = error.code == BackendError::JSON_PARSE_ERROR;
+            if (!error.IsConnectionProblem() && !malformed)
+                retryKeys_.Settle(wire::PurchaseItemRequest::CALL, signature);
             ShowToast(PurchaseErrorMessage(error));
             Run(onError);
-            self->IsLoading = false;
-        });
+            if (malformed)
+                GetUserInventory();
+        })
+        .Finally([self] {
+            if (self)
+                self->IsLoading = false;
+        })
+        .Send();
 }
 
 void PlayfabManager::UpdateGold(int amount, std::function<void()> onSuccess, std::function<void()> onFailed)
@@ -240,41 +202,36 @@ void PlayfabManager::SendCoinBatch(int batchesLeft, std::function<void()> onSucc
         return;
     }
     PendingCoins::Batch batch = CoinManager::Instance->Pending().NextBatch();
-    wire::AddUserVirtualCurrencyRequest request;
-    request.virtualCurrency = CURRENCY;
-    request.amount = batch.amount;
     Ref<PlayfabManager> self = this;
-    // FIXME: `batch.requestId` goes out as X-Request-Id once the typed call
-    // helper exists.
-    Backend().Call(
-        request.CALL, wire::Encode(request),
-        [self, batchesLeft, requestId = batch.requestId, onSuccess, onFailed](const json& data) {
-            if (!self)
-                return;
-            // A reply that breaks the protocol confirms nothing: the batch
-            // stays sealed and goes again, with its key, next time.
-            auto result = Read<wire::ModifyUserVirtualCurrencyResult>(data);
+    // Set when the next batch goes out from the success handler: the busy
+    // flag then stays set for it.
+    auto handedOn = std::make_shared<bool>(false);
+    BackendCall(*this, wire::AddUserVirtualCurrencyRequest { { CURRENCY, batch.amount } })
+        .WithRequestId(batch.requestId)
+        .OnSuccess([this, batchesLeft, handedOn, requestId = batch.requestId, onSuccess, onFailed](
+                       const wire::ModifyUserVirtualCurrencyResult& result) {
             CoinManager* wallet = CoinManager::Instance.get();
-            if (!result || !wallet) {
-                self->IsLoading = false;
+            if (!wallet) {
                 Run(onFailed);
                 return;
             }
             wallet->Pending().Confirm(requestId);
-            wallet->SetCoins(result->balance);
+            wallet->SetCoins(result.balance);
             if (wallet->Pending().Unsent() > 0 && batchesLeft > 1) {
-                self->SendCoinBatch(batchesLeft - 1, onSuccess, onFailed);
+                *handedOn = true;
+                SendCoinBatch(batchesLeft - 1, onSuccess, onFailed);
                 return;
             }
             Run(onSuccess);
-            self->IsLoading = false;
-        },
-        [self, onFailed](const BackendError&) {
-            if (!self)
-                return;
-            Run(onFailed);
-            self->IsLoading = false;
-        });
+        })
+        // Any failure, a malformed reply included, confirms nothing: the
+        // batch stays sealed and goes again, with its key, next time.
+        .OnError([onFailed](const BackendError&) { Run(onFailed); })
+        .Finally([self, handedOn] {
+            if (self && !*handedOn)
+                self->IsLoading = false;
+        })
+        .Send();
 }
 
 void PlayfabManager::SubtractGold(int amount, std::function<void()> onSuccess, std::function<void()> onFailed)
@@ -287,39 +244,27 @@ void PlayfabManager::SubtractGold(int amount, std::function<void()> onSuccess, s
         return;
     }
     IsLoading = true;
-    wire::SubtractUserVirtualCurrencyRequest request;
-    request.virtualCurrency = CURRENCY;
-    request.amount = -amount;
-    json body = wire::Encode(request);
-    const std::string signature = body.dump();
-    const std::string key = retryKeys_.For(request.CALL, signature);
-    (void)key; // FIXME: sent as X-Request-Id once the typed call helper exists.
+    wire::SubtractUserVirtualCurrencyRequest request { { CURRENCY, -amount } };
+    const std::string signature = wire::Encode(request).dump();
     Ref<PlayfabManager> self = this;
-    Backend().Call(
-        request.CALL, std::move(body),
-        [self, signature, onSuccess, onFailed](const json& data) {
-            if (!self)
-                return;
-            self->retryKeys_.Settle(wire::SubtractUserVirtualCurrencyRequest::CALL, signature);
-            auto result = Read<wire::ModifyUserVirtualCurrencyResult>(data);
-            if (!result) {
-                Run(onFailed);
-                self->IsLoading = false;
-                return;
-            }
+    BackendCall(*this, std::move(request))
+        .WithRequestId(retryKeys_.For(wire::SubtractUserVirtualCurrencyRequest::CALL, signature))
+        .OnSuccess([this, signature, onSuccess](const wire::ModifyUserVirtualCurrencyResult& result) {
+            retryKeys_.Settle(wire::SubtractUserVirtualCurrencyRequest::CALL, signature);
             if (CoinManager::Instance)
-                CoinManager::Instance->SetCoins(result->balance);
+                CoinManager::Instance->SetCoins(result.balance);
             Run(onSuccess);
-            self->IsLoading = false;
-        },
-        [self, signature, onFailed](const BackendError& error) {
-            if (!self)
-                return;
-            if (!error.IsConnectionProblem())
-                self->retryKeys_.Settle(wire::SubtractUserVirtualCurrencyRequest::CALL, signature);
+        })
+        .OnError([this, signature, onFailed](const BackendError& error) {
+            if (!error.IsConnectionProblem() && error.code != BackendError::JSON_PARSE_ERROR)
+                retryKeys_.Settle(wire::SubtractUserVirtualCurrencyRequest::CALL, signature);
             Run(onFailed);
-            self->IsLoading = false;
-        });
+        })
+        .Finally([self] {
+            if (self)
+                self->IsLoading = false;
+        })
+        .Send();
 }
 
 } // namespace tk::game

@@ -13,12 +13,6 @@ namespace tk::game {
 
 class RetryKeys {
 public:
-    // Keys the backend accepts: 1 to 128 printable ASCII characters.
-    static constexpr size_t MAX_KEY_LENGTH = 128;
-    // 32 hex digits from the system's random source (never the game's).
-    static std::string NewKey();
-    static bool IsValidKey(const std::string& key);
-
     // The key for `call` with `body` (its JSON text): the unsettled one of
     // the same request, or a new one.
     std::string For(const std::string& call, const std::string& body);

@@ -73,6 +73,8 @@ TEST_F(Unconfirmed, CoinsOfAFailedUploadSurviveARestartAndGoWithTheNextUpload)
         Wallet().AddCoins(1);
     Wallet().UpdateServerCoin();
     EXPECT_EQ(SentAmount(), 4);
+    const std::string key = transport->held[0].exchange.requestId;
+    EXPECT_FALSE(key.empty());
     transport->FailTransport(0);
     backend->DeliverReplies();
     EXPECT_EQ(Wallet().CoinPerGame(), 4);
@@ -91,13 +93,17 @@ TEST_F(Unconfirmed, CoinsOfAFailedUploadSurviveARestartAndGoWithTheNextUpload)
     CoinManager::CoinsUpdated.Unsubscribe(token);
     EXPECT_THAT(shown, ElementsAre(104, 105));
 
-    // The next upload first repeats the sealed four, then sends the one.
+    // The next upload first repeats the sealed four under the same key (the
+    // backend may have credited them already: it answers the repeat with its
+    // first reply), then sends the one under a new key.
     Wallet().UpdateServerCoin();
     EXPECT_EQ(SentAmount(), 4);
+    EXPECT_EQ(transport->held[0].exchange.requestId, key);
     Confirm(104);
     EXPECT_EQ(Wallet().CoinPerGame(), 1);
     EXPECT_TRUE(Playfab().IsLoading);
     EXPECT_EQ(SentAmount(), 1);
+    EXPECT_NE(transport->held[0].exchange.requestId, key);
     Confirm(105);
     EXPECT_EQ(Wallet().Coins(), 105);
     EXPECT_EQ(Wallet().CoinPerGame(), 0);
@@ -155,11 +161,13 @@ TEST_F(Unconfirmed, ARefusedUploadKeepsItsBatchAndRetriesItUnchanged)
     Wallet().AddCoins(7);
     Wallet().UpdateServerCoin();
     json first = transport->held[0].request();
+    std::string key = transport->held[0].exchange.requestId;
     transport->ReplyError(0, 1082, "APINotEnabledForGameClientAccess");
     backend->DeliverReplies();
     Wallet().AddCoins(2);
     Wallet().UpdateServerCoin();
     EXPECT_EQ(transport->held[0].request(), first);
+    EXPECT_EQ(transport->held[0].exchange.requestId, key);
     // A reply without a balance confirms nothing either.
     transport->ReplyData(0, { { "VirtualCurrency", "GD" } });
     backend->DeliverReplies();

@@ -261,6 +261,29 @@ TEST_F(Economy, BackendPurchaseErrorsShowTheirMessageAndChangeNothing)
     }
 }
 
+TEST_F(Economy, APurchaseTriedAgainAfterALostReplyCarriesTheSameKey)
+{
+    Ready({}, 500);
+    auto buy = [&](const std::string& item) {
+        Playfab().PurchaseItem("Item", item, nullptr, nullptr);
+        EXPECT_EQ(transport->held.size(), 1u);
+        return transport->held.empty() ? std::string() : transport->held[0].exchange.requestId;
+    };
+    std::string first = buy("Cat");
+    EXPECT_FALSE(first.empty());
+    transport->FailTransport(0);
+    backend->DeliverReplies();
+    EXPECT_EQ(buy("Cat"), first);
+    // A definite refusal settles it: the next try is a new request.
+    AnswerError(1059, "InsufficientFunds");
+    std::string second = buy("Cat");
+    EXPECT_NE(second, first);
+    // Another item is another request.
+    transport->FailTransport(0);
+    backend->DeliverReplies();
+    EXPECT_NE(buy("Dog"), second);
+}
+
 TEST_F(Economy, UpdateGoldAddsOrSubtractsByTheSign)
 {
     struct Case {
@@ -276,6 +299,7 @@ TEST_F(Economy, UpdateGoldAddsOrSubtractsByTheSign)
         ASSERT_EQ(transport->held.size(), 1u);
         EXPECT_EQ(HeldCall(), c.call);
         EXPECT_EQ(transport->held[0].request(), (json { { "VirtualCurrency", "GD" }, { "Amount", c.sent } }));
+        EXPECT_FALSE(transport->held[0].exchange.requestId.empty());
         Answer(BalanceData(1000 + c.amount, c.amount));
         EXPECT_EQ(succeeded, 1);
         EXPECT_EQ(Wallet().Coins(), 1000 + c.amount);
