@@ -49,6 +49,11 @@ void PlayfabManager::GetUserInventory()
                 CoinManager::Instance->SetCoins(balance->second);
             if (InventoryUpdated.HasHandlers())
                 InventoryUpdated.Raise();
+            // A batch whose reply was lost may be in this balance already:
+            // repeating it now settles that at once instead of showing those
+            // coins twice until the next run ends.
+            if (CoinManager::Instance && CoinManager::Instance->Pending().Sealed() && !IsLoading)
+                UploadCoins(nullptr, nullptr);
         })
         .OnError([](const BackendError&) { ShowToast(INVENTORY_ERROR_MESSAGE); })
         .Send();

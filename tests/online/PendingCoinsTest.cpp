@@ -85,21 +85,19 @@ TEST_F(Unconfirmed, CoinsOfAFailedUploadSurviveARestartAndGoWithTheNextUpload)
     std::vector<int> shown;
     auto token = CoinManager::CoinsUpdated.Subscribe([&](int coins) { shown.push_back(coins); });
     // The inventory after sign-in brings the backend's balance: the four are
-    // still counted on top of it.
+    // still counted on top of it, and go again at once under the same key
+    // (the backend may have credited them already: it answers the repeat
+    // with its first reply).
     Playfab().GetUserInventory();
+    Wallet().AddCoins(1);
     transport->ReplyData(0, InventoryData({}, 100));
     backend->DeliverReplies();
-    Wallet().AddCoins(1);
     CoinManager::CoinsUpdated.Unsubscribe(token);
-    EXPECT_THAT(shown, ElementsAre(104, 105));
-
-    // The next upload first repeats the sealed four under the same key (the
-    // backend may have credited them already: it answers the repeat with its
-    // first reply), then sends the one under a new key.
-    Wallet().UpdateServerCoin();
+    EXPECT_THAT(shown, ElementsAre(5, 105));
     EXPECT_EQ(SentAmount(), 4);
     EXPECT_EQ(transport->held[0].exchange.requestId, key);
     Confirm(104);
+    // The coin picked up since goes in a new batch of the same upload.
     EXPECT_EQ(Wallet().CoinPerGame(), 1);
     EXPECT_TRUE(Playfab().IsLoading);
     EXPECT_EQ(SentAmount(), 1);
