@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "online/LeaderboardData.h"
+#include "online/RetryKeys.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
-#include "online/RetryKeys.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Routine.h"
