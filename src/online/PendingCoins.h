@@ -10,6 +10,10 @@
 // request the backend already knows, and the backend answers it without
 // crediting twice. Coins that arrive while a batch is on its way stay unsent
 // and go with the next batch.
+//
+// FIXME: the backend remembers a request id for a day. A sealed batch first
+// repeated later than that is credited again if its first attempt had in
+// fact reached the backend.
 
 #include <cstdint>
 #include <optional>
