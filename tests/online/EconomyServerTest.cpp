@@ -80,9 +80,14 @@ TEST_F(EconomyOnServer, ARunsCoinsBuyACatThatStaysBoughtAfterARestart)
 {
     SignIn();
     EXPECT_EQ(Wallet().ShownCoins(), 0);
+    // A run whose runner picks up 150 coins and dies: the game-over step
+    // uploads them (and reports the score).
+    LoadRun();
+    Frames(1);
+    StartRun();
     for (int i = 0; i < 150; ++i)
         Wallet().AddCoins(1);
-    Wallet().UpdateServerCoin(); // as the game-over step does
+    Game().GameOver();
     relay->ForwardAll(*backend);
     EXPECT_EQ(Wallet().Coins(), 150);
     EXPECT_EQ(Wallet().CoinPerGame(), 0);
