@@ -147,7 +147,7 @@ TEST_F(RewardPanel, AShowCutShortStillCreditsItsCoinsOnce)
     EXPECT_THAT(CreditsRequested(), ::testing::ElementsAre(20));
 
     // The panel takes the next reward as usual.
-    transport->ReplyData(0, { { "VirtualCurrency", "GD" }, { "BalanceChange", 20 }, { "Balance", 120 } });
+    transport->ReplyData(0, { { "PlayFabId", "P1" }, { "VirtualCurrency", "GD" }, { "BalanceChange", 20 }, { "Balance", 120 } });
     backend->DeliverReplies();
     panel->sceneObject().SetActive(true);
     panel->Reward(5);
