@@ -14,6 +14,7 @@ TK_COMPONENT(ConfirmWindow)
 {
     type.Field("Message", &ConfirmWindow::Message).Required();
     type.Field("priceLabel", &ConfirmWindow::priceLabel);
+    type.Field("priceTag", &ConfirmWindow::priceTag);
     type.Operation("Show", &ConfirmWindow::Show);
     type.Operation("BuyItem", &ConfirmWindow::BuyItem);
     type.Operation("Hide", &ConfirmWindow::Hide);
@@ -43,6 +44,8 @@ void ConfirmWindow::Show(std::string id)
                     break;
                 }
     }
+    if (priceTag)
+        priceTag->SetActive(priceLabel && !priceLabel->text.empty());
     sceneObject().SetActive(true);
 }
 

@@ -27,8 +27,10 @@ public:
 
     // The question shown to the player.
     Ref<Text> Message;
-    // Where the item's price goes, when the store catalogue has it.
+    // Where the item's price goes, and what shows it: shown only when the
+    // store catalogue has the price.
     Ref<Text> priceLabel;
+    Ref<SceneObject> priceTag;
 
     void Show(std::string id);
     // The buy button's action.

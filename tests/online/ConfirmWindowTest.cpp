@@ -29,6 +29,7 @@ protected:
         window = &root.AddComponent<ConfirmWindow>();
         window->Message = &messageText;
         window->priceLabel = &priceText;
+        window->priceTag = &price;
         engine->EndBatch();
         root.SetActive(false);
         token = ConfirmWindow::Purchased.Subscribe([this] { ++purchased; });
@@ -53,6 +54,7 @@ TEST_F(Confirmation, ShowAsksWithTheItemsNameAndPriceAndKeepsTheFirstFormat)
     EXPECT_TRUE(Open());
     EXPECT_EQ(window->Message->text, "고양이을(를) 구매할까요?");
     EXPECT_EQ(window->priceLabel->text, "100");
+    EXPECT_TRUE(window->priceTag->activeSelf());
     // The format is read once; the name anew at every Show.
     Localization::Set("ko", { { "confirmTemplate", "{0}?" }, { "Dog", "멍멍이" } });
     window->Show("Dog");
@@ -67,6 +69,7 @@ TEST_F(Confirmation, ABrokenFormatStillNamesTheItem)
     window->Show("Cat");
     EXPECT_EQ(window->Message->text, "고양이");
     EXPECT_EQ(window->priceLabel->text, ""); // no store yet
+    EXPECT_FALSE(window->priceTag->activeSelf());
 }
 
 TEST_F(Confirmation, ABuyThatSucceedsAnnouncesItSaysSoAndCloses)

@@ -16,7 +16,7 @@ def build():
         obj("Price Pill", [rt(0, 318, 300, 84, anchor=(0.5, 1), pivot=(0.5, 1)), image("#fff4d6", radius=42)], [
             obj("Coin", [rt(30, 42, 60, 60, pivot=(0, 0.5)), image("#ffc83d", "Icon", icon="coin", raycast=False)]),
             obj("Amount", [stretch(104, 0, 30, 0), text("", 54, "#e08a00", "title", "MiddleLeft")], id="confirmPrice"),
-        ]),
+        ], id="confirmPriceTag"),
         phrased(button("confirmCancel", "취소", 50, 434, 340, 106, "#9aa5b8", "#6b7689",
                        onClick=[{"target": {"ref": "confirmWindow"}, "call": "Hide"}]), "cancel"),
         phrased(button("confirmBuy", "확인", W - 50 - 340, 434, 340, 106, "#36c26b", "#1f8a47", icon="check",
@@ -24,7 +24,7 @@ def build():
     ]
     return [obj("Confirm Window", [stretch(), {"type": "ModalBackdrop"},
                                    {"type": "ConfirmWindow", "Message": {"ref": "confirmMessage"},
-                                    "priceLabel": {"ref": "confirmPrice"}}], [
+                                    "priceLabel": {"ref": "confirmPrice"}, "priceTag": {"ref": "confirmPriceTag"}}], [
         obj("Panel Shadow", [rt(0, 16, W, H, anchor=(0.5, 0.5), pivot=(0.5, 0.5)), image("#00000040", radius=52, raycast=False)]),
         obj("Panel", [rt(0, 0, W, H, anchor=(0.5, 0.5), pivot=(0.5, 0.5)), image("#ffffff", radius=52)], panel),
     ], id="confirmWindow", active=False)]
