@@ -213,10 +213,10 @@ void PlayfabManager::SetDisplayName(const std::string& name)
 void PlayfabManager::GetUserData()
 {
     GetUserInventory();
-    // FIXME: the personal record, the world record (GetMyRecord and
-    // GetWorldRecord without a callback) and the store "Item" catalogue
-    // (GetStoreItems into `store`) follow here once the leaderboard and
-    // store calls exist.
+    // FIXME: the personal record and the world record (GetMyRecord and
+    // GetWorldRecord without a callback) follow here once the leaderboard
+    // calls exist.
+    LoadStore();
 }
 
 } // namespace tk::game
