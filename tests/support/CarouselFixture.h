@@ -18,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "support/EconomyReplies.h"
 #include "support/RunFixture.h"
 
 namespace tk::test {
@@ -104,10 +105,7 @@ protected:
     void Inventory(const std::vector<std::string>& ids, int coins)
     {
         game::PlayfabManager::Instance->GetUserInventory();
-        nlohmann::json items = nlohmann::json::array();
-        for (auto& id : ids)
-            items.push_back({ { "ItemId", id }, { "ItemInstanceId", "i-" + id } });
-        transport->ReplyData(transport->held.size() - 1, { { "Inventory", items }, { "VirtualCurrency", { { "GD", coins } } } });
+        transport->ReplyData(transport->held.size() - 1, InventoryData(ids, coins));
         backend->DeliverReplies();
     }
 
