@@ -13,6 +13,7 @@
 #include "app/OffscreenLoop.h"
 #include "app/RunReport.h"
 #include "app/WindowedLoop.h"
+#include "online/PlayfabManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/CurlTransport.h"
@@ -62,6 +63,7 @@ namespace {
 
 // How long the end of an autoplay run waits for replies still under way.
 constexpr double BACKEND_DRAIN_SECONDS = 5;
+constexpr double QUIT_DRAIN_SECONDS = 1.5;
 
 // Delivers the backend's replies as they come in, until none is awaited or
 // `seconds` have passed; outside the frame loop, so no frame waits on it.
@@ -198,11 +200,16 @@ int RunApplication(const LaunchOptions& options)
         return EXIT_BROKEN_INSTALLATION;
     }
 
+    // The last upload may still be on its way, and coins of a run left
+    // unfinished go now: their replies are part of the account the report
+    // describes. A player's quit waits for them only briefly.
+    const bool handedIn = game::PlayfabManager::Instance && game::PlayfabManager::Instance->UploadBeforeQuit();
+    if (options.autoplay)
+        WaitForReplies(backend, BACKEND_DRAIN_SECONDS);
+    else if (handedIn)
+        WaitForReplies(backend, QUIT_DRAIN_SECONDS);
     Preferences::Flush();
     if (report && options.autoplay) {
-        // The last run's upload may still be on its way: its reply is part
-        // of the account the report describes.
-        WaitForReplies(backend, BACKEND_DRAIN_SECONDS);
         report->SetOnline(AutoplayOnline::Summary(&backend));
     }
     if (report) {

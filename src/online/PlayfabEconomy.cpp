@@ -192,6 +192,14 @@ void PlayfabManager::UploadCoins(std::function<void()> onSuccess, std::function<
     SendCoinBatch(MAX_BATCHES_PER_UPLOAD, std::move(onSuccess), std::move(onFailed));
 }
 
+bool PlayfabManager::UploadBeforeQuit()
+{
+    if (!IsLogin() || IsLoading || !CoinManager::Instance || CoinManager::Instance->CoinPerGame() == 0)
+        return false;
+    UploadCoins({}, {});
+    return true;
+}
+
 Routine PlayfabManager::WaitToUploadCoins(std::function<void()> onSuccess, std::function<void()> onFailed)
 {
     while (IsLoading)

@@ -213,9 +213,8 @@ void PlayfabManager::SetDisplayName(const std::string& name)
 void PlayfabManager::GetUserData()
 {
     GetUserInventory();
-    // FIXME: the personal record and the world record (GetMyRecord and
-    // GetWorldRecord without a callback) follow here once the leaderboard
-    // calls exist.
+    GetMyRecord();
+    GetWorldRecord();
     LoadStore();
 }
 

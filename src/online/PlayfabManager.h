@@ -146,6 +146,11 @@ public:
     // Sends the coins the wallet holds unconfirmed; waits while another
     // request is busy instead of dropping them.
     void UploadCoins(std::function<void()> onSuccess, std::function<void()> onFailed);
+    // As the game closes: sends the coins not yet confirmed when signed in
+    // and nothing else is under way, so a run left unfinished still reaches
+    // the balance now. True when a request went out. What gets no answer
+    // stays in the preferences for the next start.
+    bool UploadBeforeQuit();
 
 private:
     BackendClient& Backend() const;

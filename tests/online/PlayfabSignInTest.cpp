@@ -186,7 +186,7 @@ TEST_F(SignIn, AReturningAccountReadsItsProfile)
         std::vector<std::string> next;
     };
     const Case cases[] = {
-        { "named", Profile("민지"), false, "민지", { "GetUserInventory", "GetStoreItems" } },
+        { "named", Profile("민지"), false, "민지", { "GetUserInventory", "GetLeaderboardAroundPlayer", "GetLeaderboard", "GetStoreItems" } },
         { "no name yet", Profile(std::nullopt), true, "", {} },
         { "empty name", Profile(""), true, "", {} },
         { "profile fails", std::nullopt, false, "", {} },
@@ -285,7 +285,7 @@ TEST_F(SignIn, ATakenNameKeepsTheWindowOpenAndAnotherNameLoadsThePlayersData)
     EXPECT_FALSE(Live().NewUserWindow->activeSelf());
     EXPECT_EQ(Live().UserName(), "민지2");
     EXPECT_THAT(Toasts::TakePending(), ElementsAre(PlayfabManager::CREATE_DONE_MESSAGE));
-    EXPECT_THAT(Calls(), ElementsAre("GetUserInventory", "GetStoreItems"));
+    EXPECT_THAT(Calls(), ElementsAre("GetUserInventory", "GetLeaderboardAroundPlayer", "GetLeaderboard", "GetStoreItems"));
 }
 
 // However the lookup fails, the update decides; a failed update keeps the
