@@ -12,6 +12,7 @@
 #include "server/BackendServer.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/CurlTransport.h"
+#include "support/ScratchDir.h"
 
 namespace tk::test {
 
@@ -23,10 +24,7 @@ namespace {
 
 std::string FreshDir(const std::string& name)
 {
-    std::string dir = ::testing::TempDir() + "/backend-launch-" + name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return ScratchDir("backend-launch-" + name);
 }
 
 struct Outcome {

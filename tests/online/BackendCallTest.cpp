@@ -9,6 +9,7 @@
 #include "online/BackendCall.h"
 #include "platform/backend/CurlTransport.h"
 #include "support/ScriptedTransport.h"
+#include "support/ScratchDir.h"
 
 namespace tk::test {
 
@@ -184,9 +185,7 @@ TEST(BackendFailureMessage, OnlyConnectionFailuresGetTheConnectionMessage)
 // header, and a retry under it after a lost reply credits nothing twice.
 TEST(BackendCallOnTheServer, ARetryUnderTheSameKeyCreditsOnce)
 {
-    std::string dataDir = ::testing::TempDir() + "/backend-call-retry";
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
+    std::string dataDir = ScratchDir("backend-call-retry");
     struct Cleanup {
         std::string dir;
         ~Cleanup() { std::filesystem::remove_all(dir); }

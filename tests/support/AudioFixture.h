@@ -14,6 +14,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/prefs/Preferences.h"
 #include "support/EngineFixture.h"
+#include "support/ScratchDir.h"
 
 namespace tk::test {
 
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        std::string dir = ::testing::TempDir() + "/audio-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string dir = ScratchPath(std::string("audio-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         Preferences::Open(dir);
         audio = std::make_unique<AudioSystem>(AudioSystem::Output::Null);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/prefs/Preferences.h"
+#include "support/ScratchDir.h"
 
 namespace tk {
 
@@ -65,7 +66,7 @@ class PreferencesStore : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = ::testing::TempDir() + "/prefs-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = test::ScratchPath(std::string("prefs-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
     }
     void TearDown() override { Preferences::Close(); }
