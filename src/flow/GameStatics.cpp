@@ -13,6 +13,7 @@
 #include "menus/ScreenshotSharer.h"
 #include "menus/StoredTime.h"
 #include "online/ConfirmWindow.h"
+#include "online/MobileAdManager.h"
 #include "online/PlayfabManager.h"
 #include "online/ToastManager.h"
 #include "scoring/CoinManager.h"
@@ -54,6 +55,7 @@ void GameStatics::Reset()
     PlayfabManager::WorldBestUpdated.Reset();
     ToastManager::Instance = nullptr;
     ConfirmWindow::Purchased.Reset();
+    MobileAdManager::InterstitialShown.Reset();
 
     ScoreManager::Instance = nullptr;
     ScoreManager::ScoreUpdated.Reset();

@@ -1,0 +1,65 @@
+#include "online/MobileAdManager.h"
+
+#include <algorithm>
+
+#include "online/PlayfabManager.h"
+
+namespace tk::game {
+
+namespace {
+
+bool PlayerOwnsNoAd()
+{
+    // FIXME: read PlayfabManager's own NoAd once the economy section has it.
+    if (!PlayfabManager::Instance)
+        return false;
+    const auto& inventory = PlayfabManager::Instance->UserInventory();
+    return inventory && std::find(inventory->begin(), inventory->end(), "remove_ads") != inventory->end();
+}
+
+} // namespace
+
+MobileAdManager::MobileAdManager() : MobileAdManager(AdService::Current(), PlayerOwnsNoAd) { }
+
+MobileAdManager::MobileAdManager(AdService& service, std::function<bool()> noAd)
+    : service_(service)
+    , noAd_(std::move(noAd))
+{
+    service_.Initialize([] { });
+    RequestInterstitial();
+}
+
+MobileAdManager::~MobileAdManager()
+{
+    if (interstitial_)
+        interstitial_->OnAdClosed.Unsubscribe(closedToken_);
+}
+
+void MobileAdManager::RequestInterstitial()
+{
+    if (interstitial_)
+        interstitial_->OnAdClosed.Unsubscribe(closedToken_);
+    interstitial_ = service_.CreateInterstitial(AD_UNIT_ID);
+    closedToken_ = interstitial_->OnAdClosed.Subscribe([this] { Interstitial_OnAdClosed(); });
+    interstitial_->LoadAd();
+}
+
+void MobileAdManager::Interstitial_OnAdClosed() { interstitial_->LoadAd(); }
+
+void MobileAdManager::ShowInterstitial()
+{
+    if (noAd_ && noAd_())
+        return;
+    if (++request_ < SHOW_EVERY)
+        return;
+    request_ = 0;
+    if (!interstitial_->IsLoaded()) {
+        RequestInterstitial();
+        return;
+    }
+    interstitial_->Show();
+    if (InterstitialShown.HasHandlers())
+        InterstitialShown.Raise();
+}
+
+} // namespace tk::game
