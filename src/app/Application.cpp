@@ -121,8 +121,8 @@ int RunApplication(const LaunchOptions& options)
     InputSystem input;
     ScriptedInput scripted(input);
     SdlInputSource sdlInput(input);
-    // Widgets take the pointer right after it is read; the loops that draw
-    // tell it the picture's size (headless runs route nothing).
+    // Widgets take the pointer right after it is read; each loop tells it
+    // the picture's size.
     PointerRouter pointerRouter;
     BackendClient backend(std::make_unique<CurlTransport>(), BackendSettings { backendLaunch->baseUrl, DEFAULT_TITLE_ID });
     PhysicsWorld physics;
@@ -167,17 +167,21 @@ int RunApplication(const LaunchOptions& options)
         }
         scene::TemplateLibrary::BuildScene(*desc);
     });
+    AutoplayPlayer* autoplay = nullptr;
     if (options.autoplay) {
         SceneObject& player = engine.CreateObject("Autoplay");
         engine.MarkPersistent(player);
         engine.BeginBatch();
-        player.AddComponent<AutoplayPlayer>(scripted, seed);
+        autoplay = &player.AddComponent<AutoplayPlayer>(scripted, seed);
         player.AddComponent<AutoplayOnline>(scripted);
         engine.EndBatch();
     }
     std::unique_ptr<RunReport> report;
-    if (options.benchmark || !options.report.empty())
+    if (options.benchmark || !options.report.empty()) {
         report = std::make_unique<RunReport>(seed);
+        if (autoplay)
+            report->SetMenuFigures(&autoplay->menuFigures());
+    }
     FrameDone afterFrame = [&] {
         if (report)
             report->SampleFrame(engine);
@@ -191,6 +195,9 @@ int RunApplication(const LaunchOptions& options)
         } else if (!options.headless) {
             status = RunWindowedLoop(engine, options, fonts, sdlInput, afterFrame);
         } else {
+            // Nothing is drawn, but the screens are laid out on a window of
+            // the usual size so that taps reach their buttons.
+            pointerRouter.SetScreenSize(DEFAULT_SCREEN_WIDTH, DEFAULT_SCREEN_HEIGHT);
             RunHeadlessLoop(engine, options, afterFrame);
         }
     } catch (const scene::BuildLimitError& e) {

@@ -29,38 +29,13 @@ void AutoplayPlayer::OnFrame()
     GameState state = GameManager::Instance->GetGameState();
     if (state != lastState_) {
         lastState_ = state;
-        stateSince_ = Time::time();
         Hold(false);
-        tapped_ = false;
+        menus_.StateChanged(state);
     }
-    float waited = Time::time() - stateSince_;
-    switch (state) {
-    case GameState::Prepare:
-        if (waited >= MENU_WAIT)
-            Tap();
-        break;
-    case GameState::GameOver:
-        if (waited >= RESULT_WAIT)
-            Tap();
-        break;
-    case GameState::Playing:
+    if (state == GameState::Playing)
         PlayRun();
-        break;
-    default:
-        break;
-    }
-}
-
-// A press in one frame and its release in the next.
-void AutoplayPlayer::Tap()
-{
-    if (tapped_) {
-        input_.ReleasePointer();
-        tapped_ = false;
-        return;
-    }
-    input_.PressPointer(TAP_POINT);
-    tapped_ = true;
+    else
+        menus_.Step(state);
 }
 
 void AutoplayPlayer::Hold(bool hold)
@@ -82,11 +57,6 @@ void AutoplayPlayer::PlayRun()
     auto* runner = game.playerController->GetComponent<game::RigidPlayerController>();
     if (!runner)
         return;
-    if (tapped_) {
-        // The tap that started the run is still down.
-        input_.ReleasePointer();
-        tapped_ = false;
-    }
     if (holding_) {
         // Let go as soon as the hop is under way, or the runner would hop
         // straight back on landing.

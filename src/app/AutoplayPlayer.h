@@ -2,8 +2,8 @@
 // AutoplayPlayer: the built-in player. It plays only through the input layer
 // (a scripted pointer), looking ahead with physics casts: it holds to change
 // lanes when its lane ends or is blocked ahead (or a coin waits on the other
-// lane) and the other lane is clear, releases as soon as the hop is accepted,
-// and replays after each game over.
+// lane) and the other lane is clear, and releases as soon as the hop is
+// accepted. Outside a run its hands are AutoplayMenus, which work the screens.
 //
 // Like a person it lapses now and then: when the lane ahead asks for a hop,
 // it may miss the moment and freeze for a short while, which sometimes ends
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <random>
 
+#include "app/AutoplayMenus.h"
 #include "flow/GameState.h"
 #include "platform/core/Component.h"
 #include "platform/math/MathTypes.h"
@@ -26,9 +27,6 @@ namespace tk::app {
 
 class AutoplayPlayer : public Component {
 public:
-    // Seconds in the menu and on the result screen before the next tap.
-    static constexpr float MENU_WAIT = 0.5f;
-    static constexpr float RESULT_WAIT = 1.5f;
     // How far ahead the lanes are read, in world units.
     static constexpr float LOOK_AHEAD = 45;
     static constexpr float LANDING_FROM = 20;
@@ -51,14 +49,15 @@ public:
 
     explicit AutoplayPlayer(ScriptedInput& input, uint64_t seed = 0)
         : input_(input)
+        , menus_(input)
         , lapses_(seed ^ LAPSE_STREAM)
     {
     }
 
     void OnFrame() override;
+    const MenuFigures& menuFigures() const { return menus_.figures(); }
 
 private:
-    void Tap();
     void PlayRun();
     void Hold(bool hold);
     // Whether the lane at `x` has ground all along [fromZ, toZ] and nothing
@@ -69,9 +68,8 @@ private:
 
     ScriptedInput& input_;
     game::GameState lastState_ = game::GameState::Prepare;
-    float stateSince_ = 0;
+    AutoplayMenus menus_;
     bool holding_ = false;
-    bool tapped_ = false;
     // The runner's newest hop when the hold began: a newer one was accepted.
     float hopAtPress_ = 0;
     // Keeps the lapses apart from any other use of the same seed.

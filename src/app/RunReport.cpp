@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AutoplayMenus.h"
 #include "audio/SoundManager.h"
 #include "flow/GameManager.h"
 #include "flow/RunSummary.h"
@@ -130,6 +131,9 @@ std::string RunReport::ToJson() const
         { "rss_mb", { { "peak", peak }, { "end", now } } },
         { "audio", { { "spectrum_samples", spectrumSamples_ }, { "max_vol_max", maxVolMax_ } } },
     };
+    if (menus_)
+        report["menus"] = { { "plays", menus_->plays }, { "purchases", menus_->purchases },
+            { "rewards", menus_->rewards }, { "interstitials_shown", menus_->interstitialsShown } };
     if (!online_.is_null())
         report["online"] = online_;
     return report.dump(2);

@@ -16,6 +16,8 @@ class Engine;
 
 namespace tk::app {
 
+struct MenuFigures;
+
 class RunReport {
 public:
     explicit RunReport(uint64_t seed);
@@ -25,6 +27,9 @@ public:
 
     // After each frame.
     void SampleFrame(const Engine& engine);
+    // What the built-in player did on the screens (its "menus" section);
+    // without it the section is absent.
+    void SetMenuFigures(const MenuFigures* figures) { menus_ = figures; }
 
     std::string ToJson() const;
     // Returns false (and says why on stderr) when the file cannot be written.
@@ -56,6 +61,7 @@ private:
     double rssEndMb_ = 0;
     int64_t spectrumSamples_ = 0;
     double maxVolMax_ = 0;
+    const MenuFigures* menus_ = nullptr;
     nlohmann::json online_;
     EventToken startedToken_;
     EventToken endedToken_;

@@ -58,6 +58,7 @@ void MobileAdManager::ShowInterstitial()
         return;
     }
     interstitial_->Show();
+    ++shown_;
     if (InterstitialShown.HasHandlers())
         InterstitialShown.Raise();
 }

@@ -39,6 +39,8 @@ public:
     void ShowInterstitial();
 
     int32_t request() const { return request_; }
+    // Advertisements shown by this manager.
+    int shown() const { return shown_; }
     const Interstitial* interstitial() const { return interstitial_.get(); }
 
 private:
@@ -49,6 +51,7 @@ private:
     std::unique_ptr<Interstitial> interstitial_;
     EventToken closedToken_;
     int32_t request_ = 0;
+    int shown_ = 0;
 };
 
 } // namespace tk::game

@@ -1,0 +1,286 @@
+#include "app/AutoplayMenus.h"
+
+#include <climits>
+#include <string_view>
+
+#include "flow/GameManager.h"
+#include "menus/Character.h"
+#include "online/InterstitialPanel.h"
+#include "online/MobileAdManager.h"
+#include "online/PlayfabManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PointerRouter.h"
+#include "scoring/CoinManager.h"
+
+#if __has_include("menus/CharacterScroller.h")
+#include "menus/CharacterScroller.h"
+#define TK_HAS_CAROUSEL 1
+#endif
+#if __has_include("online/ConfirmWindow.h")
+#include "online/ConfirmWindow.h"
+#define TK_HAS_CONFIRM 1
+#endif
+#if __has_include("menus/DailyRewardController.h")
+#include "menus/DailyRewardController.h"
+#include "menus/RewardUIController.h"
+#define TK_HAS_REWARD 1
+#endif
+
+namespace tk::app {
+
+using game::GameState;
+
+namespace {
+
+// The first active button in `root`'s tree (the whole scene when null) whose
+// click calls `operation`.
+Button* FindButton(std::string_view operation, SceneObject* root = nullptr)
+{
+    auto calls = [&](const Button& b) {
+        for (const UiCall& call : b.onClick.calls)
+            if (call.operation && call.operation->name == operation && call.target)
+                return true;
+        return false;
+    };
+    auto search = [&](auto& self, SceneObject& object) -> Button* {
+        if (!object.activeInHierarchy())
+            return nullptr;
+        if (auto* b = object.GetComponent<Button>(); b && b->isActiveAndEnabled() && calls(*b))
+            return b;
+        for (Transform* child : object.transform().children())
+            if (Button* found = self(self, child->sceneObject()))
+                return found;
+        return nullptr;
+    };
+    if (root)
+        return search(search, *root);
+    for (auto& object : Engine::Current().objects())
+        if (object && !object->transform().parent() && !object->isDestroyPending())
+            if (Button* found = search(search, *object))
+                return found;
+    return nullptr;
+}
+
+template<typename T>
+T* Find()
+{
+    return Engine::Current().FindFirstObjectOfType<T>();
+}
+
+bool Signed() { return game::PlayfabManager::Instance && game::PlayfabManager::Instance->IsLogin(); }
+
+const CanvasLayout* Layout()
+{
+    PointerRouter* router = PointerRouter::Current();
+    return router && !router->layout().elements().empty() ? &router->layout() : nullptr;
+}
+
+} // namespace
+
+AutoplayMenus::AutoplayMenus(ScriptedInput& input) : input_(input)
+{
+    shownToken_ = game::MobileAdManager::InterstitialShown.Subscribe([this] { ++figures_.interstitialsShown; });
+#ifdef TK_HAS_CONFIRM
+    purchasedToken_ = game::ConfirmWindow::Purchased.Subscribe([this] {
+        if (asked_ == Asked::Buy && !buying_.empty())
+            figures_.purchases.push_back(buying_);
+        buying_.clear();
+    });
+#endif
+}
+
+AutoplayMenus::~AutoplayMenus()
+{
+    game::MobileAdManager::InterstitialShown.Unsubscribe(shownToken_);
+#ifdef TK_HAS_CONFIRM
+    game::ConfirmWindow::Purchased.Unsubscribe(purchasedToken_);
+#endif
+}
+
+void AutoplayMenus::LetGo()
+{
+    if (gesture_ != Gesture::None)
+        input_.ReleasePointer();
+    gesture_ = Gesture::None;
+}
+
+void AutoplayMenus::StateChanged(GameState state)
+{
+    LetGo();
+    if (state == GameState::Playing && asked_ == Asked::Play)
+        ++figures_.plays;
+    asked_ = Asked::Nothing;
+    nextActionAt_ = Time::time() + (state == GameState::GameOver ? RESULT_WAIT : ACTION_WAIT);
+}
+
+void AutoplayMenus::Step(GameState state)
+{
+    if (gesture_ != Gesture::None) {
+        ContinueGesture();
+        return;
+    }
+    if (Time::time() < nextActionAt_)
+        return;
+    nextActionAt_ = Time::time() + ACTION_WAIT;
+    if (asked_ == Asked::Reward) {
+        // The tap on a ready reward opens the panel at once.
+#ifdef TK_HAS_REWARD
+        if (Find<game::RewardUIController>())
+            ++figures_.rewards;
+#endif
+        asked_ = Asked::Nothing;
+    }
+    if (state == GameState::Prepare)
+        Menu();
+    else if (state == GameState::GameOver)
+        Result();
+}
+
+void AutoplayMenus::Menu()
+{
+    // What covers the menu comes first: the advertisement, the reward, the
+    // purchase question.
+    if (auto* ad = Engine::Current().FindFirstObjectOfType<game::InterstitialPanel>(true); ad && ad->isOpen()) {
+        if (ad->closeShown())
+            Tap(FindButton("Close", &ad->sceneObject()));
+        return;
+    }
+#ifdef TK_HAS_REWARD
+    if (auto* reward = Find<game::RewardUIController>()) {
+        if (!reward->isRewarding)
+            Tap(FindButton("Close", &reward->sceneObject()));
+        return;
+    }
+#endif
+#ifdef TK_HAS_CONFIRM
+    if (auto* confirm = Find<game::ConfirmWindow>()) {
+        bool afford = !buying_.empty() && game::PlayfabManager::Instance && !game::PlayfabManager::Instance->IsLoading;
+        if (afford && Tap(FindButton("BuyItem", &confirm->sceneObject())))
+            asked_ = Asked::Buy;
+        else if (!afford)
+            Tap(FindButton("Hide", &confirm->sceneObject()));
+        return;
+    }
+#endif
+    if (!Signed())
+        return; // the sign-in windows are answered by the online part of the bot
+#ifdef TK_HAS_REWARD
+    if (game::DailyRewardController::Instance && game::DailyRewardController::Instance->CanRewardNow()) {
+        if (Tap(FindButton("GrabDailyReward")))
+            asked_ = Asked::Reward;
+        return;
+    }
+#endif
+    if (ShopForCharacter())
+        return;
+    if (Tap(FindButton("OnPlayClicked")))
+        asked_ = Asked::Play;
+}
+
+void AutoplayMenus::Result()
+{
+    // Play again and back to the menu, turn about.
+    bool again = results_ % 2 == 0;
+    if (Tap(FindButton(again ? "RestartGame" : "PrepareGame"))) {
+        ++results_;
+        asked_ = again ? Asked::Play : Asked::Nothing;
+    }
+}
+
+// The cheapest character not owned yet that the balance pays for: drag the
+// carousel to it, then play, which asks to buy it.
+bool AutoplayMenus::ShopForCharacter()
+{
+#ifdef TK_HAS_CAROUSEL
+    auto* carousel = game::CharacterScroller::Instance.get();
+    if (!carousel || !game::CoinManager::Instance || !game::PlayfabManager::Instance
+        || !game::PlayfabManager::Instance->UserInventory() || carousel->isCurrentCharacterRotating)
+        return false;
+    int coins = game::CoinManager::Instance->Coins();
+    int target = -1, current = -1, cheapest = INT_MAX;
+    for (size_t i = 0; i < carousel->characterList.size(); ++i) {
+        const Ref<SceneObject>& clone = carousel->characterList[i];
+        auto* character = clone ? clone->GetComponent<game::Character>() : nullptr;
+        if (!character)
+            continue;
+        if (clone.get() == carousel->currentCharacter.get())
+            current = static_cast<int>(i);
+        if (!character->IsUnlocked() && character->price <= coins && character->price < cheapest) {
+            cheapest = character->price;
+            target = static_cast<int>(i);
+        }
+    }
+    if (target < 0 || current < 0)
+        return false;
+    if (dragFrom_ >= 0 && leftGoesForward_ == 0 && current != dragFrom_)
+        leftGoesForward_ = (current > dragFrom_) == (dragDirection_ < 0) ? 1 : -1;
+    dragFrom_ = -1;
+    if (current != target) {
+        // Learnt or guessed: which way moves towards the target.
+        float towardsLater = leftGoesForward_ >= 0 ? -1.0f : 1.0f;
+        dragFrom_ = current;
+        StartDrag(target > current ? towardsLater : -towardsLater);
+        return true;
+    }
+    buying_ = carousel->CurrentCharacterName();
+    Tap(FindButton("OnPlayClicked")); // locked: the confirmation opens
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool AutoplayMenus::Tap(Button* button)
+{
+    const CanvasLayout* layout = Layout();
+    if (!button || !layout || !button->targetGraphic)
+        return false;
+    for (const CanvasLayout::Element& element : layout->elements()) {
+        if (element.graphic != button->targetGraphic.get())
+            continue;
+        Vec2 point = element.turn.Apply(element.at.rect.center());
+        // Only where a person's tap would reach this very button.
+        const CanvasLayout::Element* hit = layout->HitTest(point);
+        if (!hit || hit->graphic->sceneObject().GetComponentInParent<Button>() != button)
+            return false;
+        at_ = point;
+        input_.PressPointer(at_);
+        gesture_ = Gesture::Tap;
+        return true;
+    }
+    return false;
+}
+
+void AutoplayMenus::StartDrag(float direction)
+{
+    const CanvasLayout* layout = Layout();
+    if (!layout)
+        return;
+    Rect screen = layout->elements().front().at.screen;
+    // Across the middle of the carousel, clear of the buttons below it.
+    at_ = { screen.x + screen.width * (direction < 0 ? 0.75f : 0.25f), screen.y + screen.height * 0.55f };
+    float scale = screen.width / 1080;
+    step_ = { direction * DRAG_DISTANCE * scale / DRAG_FRAMES, 0 };
+    dragDirection_ = direction;
+    input_.PressPointer(at_);
+    gesture_ = Gesture::Drag;
+    gestureFrames_ = 0;
+}
+
+void AutoplayMenus::ContinueGesture()
+{
+    if (gesture_ == Gesture::Drag && gestureFrames_ < DRAG_FRAMES) {
+        ++gestureFrames_;
+        at_ += step_;
+        input_.MovePointer(at_);
+        return;
+    }
+    input_.ReleasePointer();
+    gesture_ = Gesture::None;
+}
+
+} // namespace tk::app
