@@ -73,7 +73,7 @@ private:
     Vec2 at_ { 0, 0 };
     Vec2 step_ { 0, 0 };
     int gestureFrames_ = 0;
-    float nextActionAt_ = 0;
+    float nextActionAt_ = ACTION_WAIT;
     // What the last tap asked for, checked when the next action comes.
     enum class Asked { Nothing, Play, Reward, Buy } asked_ = Asked::Nothing;
     std::string buying_;

@@ -121,7 +121,7 @@ def title():
 def game_over_card():
     # Drawn behind the score label, which sits in the card's middle on this
     # screen and alone over the track during a run.
-    W, Y, H = 900, 260, 560
+    W, Y, H = 900, 260, 450
     return [
         obj("Card Shadow", [rt(90, Y + 16, W, H), image("#0b3a6640", radius=60, raycast=False)]),
         obj("Card", [rt(90, Y, W, H), image("#ffffffee", radius=60, raycast=False)], [
@@ -183,10 +183,10 @@ def build():
                                                      shadow=("#00000040", [0, -4]), bestFit=True, minFontSize=28)],
             id="dailyRewardBtnText"),
     ], id="dailyRewardBtn")
-    score = obj("Score", [rt(540, 540, 900, 220, pivot=(0.5, 0.5)),
-                          text("0", 190, WHITE, "title", outline=("#1f5f9a", 9), shadow=SOFT_SHADOW),
+    score = obj("Score", [rt(540, 560, 900, 220, pivot=(0.5, 0.5)),
+                          text("0", 190, "#2f80ed", "title", outline=(WHITE, 10), shadow=SOFT_SHADOW),
                           {"type": "Animator", "controller": NEW_SCORE}], id="score", active=False)
-    new_best = obj("New Best", [rt(540, 736, 620, 110, pivot=(0.5, 0.5)), {"type": "Animator", "controller": BANNER_POP}], [
+    new_best = obj("New Best", [rt(540, 712, 620, 110, pivot=(0.5, 0.5)), {"type": "Animator", "controller": BANNER_POP}], [
         obj("Lip", [stretch(0, 10, 0, -10), image("#e08a00", radius=55, raycast=False)]),
         obj("Face", [stretch(), image("#ffc83d", radius=55, raycast=False)]),
         obj("Star L", [rt(40, 55, 62, 62, pivot=(0, 0.5)), image(WHITE, "Icon", icon="star", raycast=False)]),
