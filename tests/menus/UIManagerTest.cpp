@@ -6,6 +6,12 @@
 #include "menus/UIManager.h"
 #include "online/MobileAdManager.h"
 #include "platform/os/Toasts.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerRouter.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
 #include "scoring/CoinManager.h"
@@ -63,12 +69,19 @@ protected:
     // Which of the switched elements show, as a string of their initials in a
     // fixed order: carousel, title, score, newBest, play, restart, menu
     // buttons, daily reward; '-' for hidden.
+    static constexpr const char* SWITCHED[] = { "carousel", "title", "score", "newBest", "play", "restart",
+        "menuButtons", "dailyReward" };
     std::string Faces()
     {
         std::string out;
-        for (const char* name : { "carousel", "title", "score", "newBest", "play", "restart", "menuButtons", "dailyReward" })
+        for (const char* name : SWITCHED)
             out += objects[name]->activeSelf() ? name[0] : '-';
         return out;
+    }
+    void ShowAll(bool shown)
+    {
+        for (const char* name : SWITCHED)
+            objects[name]->SetActive(shown);
     }
     std::string Label(const char* holder, const char* child)
     {
@@ -90,9 +103,33 @@ protected:
     UIManager* screens = nullptr;
 };
 
-TEST_F(Screens, EachGameStateShowsItsPanelSetAndTheGameOverKeepsTheNewBestBanner)
+// Each panel set from everything shown and from everything hidden: the
+// new-best banner is the one element the game-over set leaves as it was.
+TEST_F(Screens, EachPanelSetShowsItsElementsWhateverShowedBefore)
 {
-    // carousel, title, score, newBest, play, restart, menuButtons, dailyReward
+    const struct {
+        const char* set;
+        void (UIManager::*apply)();
+        const char* fromShown;
+        const char* fromHidden;
+    } cases[] = {
+        // carousel, title, score, newBest, play, restart, menuButtons, dailyReward
+        { "main", &UIManager::SetMainUI, "ct--p-md", "ct--p-md" },
+        { "playing", &UIManager::SetPlayingUI, "--s-----", "--s-----" },
+        { "game over", &UIManager::SetGameOverUI, "--sn-rmd", "--s--rmd" },
+    };
+    for (const auto& c : cases) {
+        for (bool shown : { true, false }) {
+            SCOPED_TRACE(std::string(c.set) + (shown ? " from shown" : " from hidden"));
+            ShowAll(shown);
+            (screens->*c.apply)();
+            EXPECT_EQ(Faces(), shown ? c.fromShown : c.fromHidden);
+        }
+    }
+}
+
+TEST_F(Screens, TheStateChangesBringUpTheirSetsAndTheGameOverKeepsTheRunsBanner)
+{
     EXPECT_EQ(Faces(), "ct--p-md");
     Game().StartGame();
     EXPECT_EQ(Faces(), "--s-----");
@@ -103,10 +140,6 @@ TEST_F(Screens, EachGameStateShowsItsPanelSetAndTheGameOverKeepsTheNewBestBanner
     FrameWith([&] { screens->PrepareGame(); });
     EXPECT_EQ(Game().GetGameState(), GameState::Prepare);
     EXPECT_EQ(Faces(), "ct--p-md");
-    // The banner of the last run goes when the next one starts, too.
-    objects["newBest"]->SetActive(true);
-    Game().StartGame();
-    EXPECT_EQ(Faces(), "--s-----");
 }
 
 TEST_F(Screens, TheBackKeyTogglesTheExitWindowOutsideARunOnly)
@@ -198,6 +231,57 @@ TEST_F(Screens, EveryThirdReturnToTheMenuOffersTheAdvertisement)
         FrameWith([&] { screens->PrepareGame(); });
         EXPECT_EQ(ads.shows, game / 3);
     }
+}
+
+// A play button on a canvas, clicked with the scripted pointer.
+class PlayButton : public Screens {
+protected:
+    void SetUp() override
+    {
+        Screens::SetUp();
+        router = std::make_unique<PointerRouter>();
+        router->SetScreenSize(270, 480);
+        engine->AddSystem(*router);
+        SceneObject& canvas = engine->CreateObject("canvas");
+        canvas.AddComponent<Canvas>();
+        SceneObject& face = engine->CreateObject("play", &canvas.transform());
+        auto& placement = face.AddComponent<RectTransform>();
+        placement.anchorMin = placement.anchorMax = placement.pivot = { 0, 0 };
+        placement.anchoredPosition = { 240, 800 };
+        placement.sizeDelta = { 600, 170 };
+        face.AddComponent<Image>();
+        Button& button = face.AddComponent<Button>();
+        // What the play button does once the player is signed in.
+        button.onClick.calls.push_back(
+            { screens, scene::Registry::Get().Find("UIManager")->FindOperation("StartGame"), nullptr });
+        Frames(1);
+    }
+    void TearDown() override
+    {
+        Screens::TearDown();
+        router.reset();
+    }
+    std::unique_ptr<PointerRouter> router;
+};
+
+TEST_F(PlayButton, StartsTheRunOnReleaseSoThePressIsNeverTheRunsFirstHop)
+{
+    const Vec2 onPlay { 135, 221 }; // screen pixels: the middle of the button
+    scripted->PressPointer(onPlay);
+    Frames(10);
+    EXPECT_EQ(Game().GetGameState(), GameState::Prepare);
+    scripted->ReleasePointer();
+    Frames(2);
+    ASSERT_EQ(Game().GetGameState(), GameState::Playing);
+    auto* runner = Runner();
+    ASSERT_TRUE(runner);
+    int lane = runner->FindClosestLane();
+    int hops = 0;
+    EventToken token = game::RigidPlayerController::PlayerHaveJump.Subscribe([&] { ++hops; });
+    Frames(45);
+    game::RigidPlayerController::PlayerHaveJump.Unsubscribe(token);
+    EXPECT_EQ(hops, 0);
+    EXPECT_EQ(runner->FindClosestLane(), lane);
 }
 
 } // namespace tk::test
