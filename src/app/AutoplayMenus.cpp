@@ -1,6 +1,7 @@
 #include "app/AutoplayMenus.h"
 
 #include <climits>
+#include <optional>
 #include <string_view>
 
 #include "flow/GameManager.h"
@@ -146,7 +147,7 @@ void AutoplayMenus::Menu()
     // purchase question.
     if (auto* ad = Engine::Current().FindFirstObjectOfType<game::InterstitialPanel>(true); ad && ad->isOpen()) {
         if (ad->closeShown())
-            Tap(FindButton("Close", &ad->sceneObject()));
+            Tap(ad->closeButton->GetComponent<Button>());
         return;
     }
 #ifdef TK_HAS_REWARD
@@ -158,11 +159,21 @@ void AutoplayMenus::Menu()
 #endif
 #ifdef TK_HAS_CONFIRM
     if (auto* confirm = Find<game::ConfirmWindow>()) {
-        bool afford = !buying_.empty() && game::PlayfabManager::Instance && !game::PlayfabManager::Instance->IsLoading;
-        if (afford && Tap(FindButton("BuyItem", &confirm->sceneObject())))
+        // Buy once; a window still open after that was refused (its toast
+        // says why): cancel, and leave shopping for a while.
+        bool buy = asked_ != Asked::Buy && !buying_.empty() && game::PlayfabManager::Instance
+            && !game::PlayfabManager::Instance->IsLoading;
+        if (buy && Tap(FindButton("BuyItem", &confirm->sceneObject()))) {
             asked_ = Asked::Buy;
-        else if (!afford)
-            Tap(FindButton("Hide", &confirm->sceneObject()));
+            return;
+        }
+        if (asked_ == Asked::Buy && game::PlayfabManager::Instance && game::PlayfabManager::Instance->IsLoading)
+            return; // the purchase is under way
+        if (Tap(FindButton("Hide", &confirm->sceneObject()))) {
+            asked_ = Asked::Nothing;
+            buying_.clear();
+            shopAgainAt_ = Time::time() + SHOP_RETRY_WAIT;
+        }
         return;
     }
 #endif
@@ -179,6 +190,8 @@ void AutoplayMenus::Menu()
         return;
     if (Tap(FindButton("OnPlayClicked")))
         asked_ = Asked::Play;
+    else
+        Tap(FindButton("Hide")); // a panel (the store, say) covers the menu: close it
 }
 
 void AutoplayMenus::Result()
@@ -191,68 +204,82 @@ void AutoplayMenus::Result()
     }
 }
 
-// The cheapest character not owned yet that the balance pays for: drag the
-// carousel to it, then play, which asks to buy it.
+// Which character to play: the cheapest one not owned yet that the balance
+// pays for (playing it asks to buy it), else the one shown if owned, else
+// the first owned one. Drags the carousel there; true while it does.
 bool AutoplayMenus::ShopForCharacter()
 {
 #ifdef TK_HAS_CAROUSEL
     auto* carousel = game::CharacterScroller::Instance.get();
     if (!carousel || !game::CoinManager::Instance || !game::PlayfabManager::Instance
-        || !game::PlayfabManager::Instance->UserInventory() || carousel->isCurrentCharacterRotating)
+        || !game::PlayfabManager::Instance->UserInventory())
         return false;
+    bool shopping = Time::time() >= shopAgainAt_;
     int coins = game::CoinManager::Instance->Coins();
-    int target = -1, current = -1, cheapest = INT_MAX;
+    int toBuy = -1, current = -1, owned = -1, cheapest = INT_MAX;
     for (size_t i = 0; i < carousel->characterList.size(); ++i) {
         const Ref<SceneObject>& clone = carousel->characterList[i];
         auto* character = clone ? clone->GetComponent<game::Character>() : nullptr;
         if (!character)
             continue;
+        int at = static_cast<int>(i);
         if (clone.get() == carousel->currentCharacter.get())
-            current = static_cast<int>(i);
-        if (!character->IsUnlocked() && character->price <= coins && character->price < cheapest) {
+            current = at;
+        if (character->IsUnlocked()) {
+            if (owned < 0 || at == current)
+                owned = at;
+        } else if (shopping && character->price <= coins && character->price < cheapest) {
             cheapest = character->price;
-            target = static_cast<int>(i);
+            toBuy = at;
         }
     }
+    int target = toBuy >= 0 ? toBuy : owned;
     if (target < 0 || current < 0)
         return false;
     if (dragFrom_ >= 0 && leftGoesForward_ == 0 && current != dragFrom_)
         leftGoesForward_ = (current > dragFrom_) == (dragDirection_ < 0) ? 1 : -1;
     dragFrom_ = -1;
-    if (current != target) {
-        // Learnt or guessed: which way moves towards the target.
-        float towardsLater = leftGoesForward_ >= 0 ? -1.0f : 1.0f;
-        dragFrom_ = current;
-        StartDrag(target > current ? towardsLater : -towardsLater);
-        return true;
+    if (current == target) {
+        buying_ = target == toBuy ? carousel->CurrentCharacterName() : std::string();
+        return false;
     }
-    buying_ = carousel->CurrentCharacterName();
-    Tap(FindButton("OnPlayClicked")); // locked: the confirmation opens
+    // Learnt or guessed: which way moves towards the target.
+    float towardsLater = leftGoesForward_ >= 0 ? -1.0f : 1.0f;
+    dragFrom_ = current;
+    StartDrag(target > current ? towardsLater : -towardsLater);
     return true;
 #else
     return false;
 #endif
 }
 
-bool AutoplayMenus::Tap(Button* button)
+std::optional<Vec2> AutoplayMenus::TapPoint(const Button& button)
 {
     const CanvasLayout* layout = Layout();
-    if (!button || !layout || !button->targetGraphic)
-        return false;
+    if (!layout || !button.targetGraphic)
+        return std::nullopt;
     for (const CanvasLayout::Element& element : layout->elements()) {
-        if (element.graphic != button->targetGraphic.get())
+        if (element.graphic != button.targetGraphic.get())
             continue;
         Vec2 point = element.turn.Apply(element.at.rect.center());
         // Only where a person's tap would reach this very button.
         const CanvasLayout::Element* hit = layout->HitTest(point);
-        if (!hit || hit->graphic->sceneObject().GetComponentInParent<Button>() != button)
-            return false;
-        at_ = point;
-        input_.PressPointer(at_);
-        gesture_ = Gesture::Tap;
-        return true;
+        if (!hit || hit->graphic->sceneObject().GetComponentInParent<Button>() != &button)
+            return std::nullopt;
+        return point;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool AutoplayMenus::Tap(Button* button)
+{
+    std::optional<Vec2> point = button ? TapPoint(*button) : std::nullopt;
+    if (!point)
+        return false;
+    at_ = *point;
+    input_.PressPointer(at_);
+    gesture_ = Gesture::Tap;
+    return true;
 }
 
 void AutoplayMenus::StartDrag(float direction)
@@ -262,7 +289,7 @@ void AutoplayMenus::StartDrag(float direction)
         return;
     Rect screen = layout->elements().front().at.screen;
     // Across the middle of the carousel, clear of the buttons below it.
-    at_ = { screen.x + screen.width * (direction < 0 ? 0.75f : 0.25f), screen.y + screen.height * 0.55f };
+    at_ = { screen.x + screen.width * (direction < 0 ? 0.85f : 0.15f), screen.y + screen.height * 0.55f };
     float scale = screen.width / 1080;
     step_ = { direction * DRAG_DISTANCE * scale / DRAG_FRAMES, 0 };
     dragDirection_ = direction;

@@ -10,6 +10,7 @@
 // character once bought). On the game-over screen it plays again or goes to
 // the menu, turn about.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,10 @@ public:
     static constexpr float ACTION_WAIT = 0.5f;
     static constexpr float RESULT_WAIT = 1.5f;
     // A drag: this many frames, this far in reference pixels in all.
-    static constexpr int DRAG_FRAMES = 8;
-    static constexpr float DRAG_DISTANCE = 260;
+    static constexpr int DRAG_FRAMES = 14;
+    static constexpr float DRAG_DISTANCE = 700;
+    // After a refused purchase, this long before the next try.
+    static constexpr float SHOP_RETRY_WAIT = 60;
 
     explicit AutoplayMenus(ScriptedInput& input);
     ~AutoplayMenus();
@@ -53,6 +56,10 @@ public:
     void StateChanged(game::GameState state);
 
     const MenuFigures& figures() const { return figures_; }
+
+    // Where on the screen a tap reaches `button`: the middle of its face,
+    // if the button is what catches the pointer there (nothing covers it).
+    static std::optional<Vec2> TapPoint(const Button& button);
 
 private:
     enum class Gesture { None, Tap, Drag };
@@ -77,6 +84,7 @@ private:
     // What the last tap asked for, checked when the next action comes.
     enum class Asked { Nothing, Play, Reward, Buy } asked_ = Asked::Nothing;
     std::string buying_;
+    float shopAgainAt_ = 0;
     int results_ = 0;
     // Whether dragging the finger left moves the carousel to later
     // characters; learnt from the first drag that moved it.

@@ -11,7 +11,10 @@ def build():
     shop = calls(("interstitialPanel", "Close"))
     if present_store():
         shop += calls(("storePanel", "Show"))
+    # The veil is a child: on the root, its Close would answer the buttons'
+    # calls instead of the panel's own.
     kids = [
+        obj("Veil", [stretch(), {"type": "ModalBackdrop", "color": "#000000"}]),
         obj("Backdrop", [stretch(), image("#173a6b", "Rectangle")]),
         obj("Glow", [rt(-260, 200, 1600, 1600), image("#2d6bb026", "Circle", raycast=False)]),
         obj("Glow Small", [rt(640, 1300, 700, 700), image("#ffd43b14", "Circle", raycast=False)]),
@@ -47,5 +50,5 @@ def build():
     ]
     panel = {"type": "InterstitialPanel", "closeButton": {"ref": "interstitialClose"},
              "featuredName": {"ref": "interstitialFriend"}, "featuredCharacters": FEATURED}
-    return [obj("Interstitial", [stretch(), {"type": "ModalBackdrop", "color": "#000000"}, panel], kids,
+    return [obj("Interstitial", [stretch(), panel], kids,
                 id="interstitialPanel", active=False)]

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/AutoplayMenus.h"
+#include "menus/UIManager.h"
+#include "online/InterstitialPanel.h"
+#include "online/MobileAdManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PointerRouter.h"
+#include "support/RunFixture.h"
+
+namespace tk::test {
+
+using game::GameState;
+
+// The shipped game scene with its generated screens, on a 540 x 960 screen
+// that the pointer reaches through the router.
+class GameScreens : public RunFixture {
+protected:
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        router = std::make_unique<PointerRouter>();
+        router->SetScreenSize(540, 960);
+        engine->AddSystem(*router);
+        assets = std::make_unique<scene::TemplateLibrary>(TK_SOURCE_ASSETS_DIR);
+        std::vector<std::string> errors;
+        const scene::SceneDesc* desc = assets->LoadScene("game", errors);
+        ASSERT_TRUE(desc) << (errors.empty() ? "" : errors[0]);
+        scene::TemplateLibrary::BuildScene(*desc);
+        Frames(2);
+        screens = engine->FindFirstObjectOfType<game::UIManager>();
+        ASSERT_TRUE(screens);
+    }
+    void TearDown() override
+    {
+        RunFixture::TearDown();
+        router.reset();
+    }
+
+    // A press and a release where a person would tap the button; false when
+    // nothing of it can be reached.
+    bool Tap(Button* button)
+    {
+        std::optional<Vec2> at = button ? app::AutoplayMenus::TapPoint(*button) : std::nullopt;
+        if (!at)
+            return false;
+        scripted->PressPointer(*at);
+        Frames(1);
+        scripted->ReleasePointer();
+        Frames(1);
+        return true;
+    }
+    void BackKey()
+    {
+        scripted->SetKey(KeyCode::Back, true);
+        Frames(1);
+        scripted->SetKey(KeyCode::Back, false);
+        Frames(1);
+    }
+    // From a finished run back to the menu, as the result screen's menu
+    // button does.
+    void ReturnToMenu()
+    {
+        StartRun();
+        Game().GameOver();
+        FrameWith([&] { screens->PrepareGame(); });
+    }
+    // The object named `name` in `root`'s tree, shown or not.
+    static SceneObject* Named(SceneObject& root, std::string_view name)
+    {
+        if (root.name() == name)
+            return &root;
+        for (Transform* child : root.transform().children())
+            if (SceneObject* found = Named(child->sceneObject(), name))
+                return found;
+        return nullptr;
+    }
+
+    std::unique_ptr<PointerRouter> router;
+    std::unique_ptr<scene::TemplateLibrary> assets;
+    game::UIManager* screens = nullptr;
+};
+
+TEST_F(GameScreens, TheHouseAdvertisementClosesWithItsOwnButtonAndComesBackThreeReturnsLater)
+{
+    auto* ad = engine->FindFirstObjectOfType<game::InterstitialPanel>(true);
+    ASSERT_TRUE(ad);
+    int shown = 0;
+    EventToken token = game::MobileAdManager::InterstitialShown.Subscribe([&] { ++shown; });
+    Frames(60); // the first one loads
+    for (int i = 0; i < 3; ++i)
+        ReturnToMenu();
+    ASSERT_EQ(shown, 1);
+    ASSERT_TRUE(ad->isOpen());
+    Button* close = ad->closeButton->GetComponent<Button>();
+    EXPECT_FALSE(Tap(close)); // not there for the first two seconds
+    Frames(61);
+    ASSERT_TRUE(Tap(close));
+    EXPECT_FALSE(ad->isOpen());
+    // Closing loaded the next one, which the sixth return shows.
+    Frames(60);
+    for (int i = 0; i < 3; ++i)
+        ReturnToMenu();
+    EXPECT_EQ(shown, 2);
+    game::MobileAdManager::InterstitialShown.Unsubscribe(token);
+}
+
+TEST_F(GameScreens, EscapeOpensTheQuitWindowWhoseButtonsCancelAndQuit)
+{
+    ASSERT_TRUE(screens->exitWindow);
+    SceneObject* exit = screens->exitWindow.get();
+    BackKey();
+    ASSERT_TRUE(exit->activeSelf());
+    ASSERT_TRUE(Tap(Named(*exit, "exit_cancel")->GetComponent<Button>()));
+    EXPECT_FALSE(exit->activeSelf());
+    BackKey();
+    ASSERT_TRUE(Tap(Named(*exit, "exit_quit")->GetComponent<Button>()));
+    EXPECT_TRUE(engine->quitRequested());
+}
+
+} // namespace tk::test
