@@ -80,6 +80,10 @@ void WaitForReplies(BackendClient& backend, double seconds)
 
 } // namespace
 
+// The longest a frame of a fixed-time run waits for the backend's replies
+// (the transport's own timeouts are shorter).
+constexpr double REPLY_WAIT_SECONDS = 30;
+
 // The title this build talks to on the backend.
 constexpr const char* DEFAULT_TITLE_ID = "TUMBLEKIN";
 
@@ -182,7 +186,12 @@ int RunApplication(const LaunchOptions& options)
         if (autoplay)
             report->SetMenuFigures(&autoplay->menuFigures());
     }
+    // With a fixed frame time the run replays frame by frame: each reply
+    // arrives in the frame after its request, in the order of the requests.
+    const bool fixedFrames = options.headless || options.offscreen;
     FrameDone afterFrame = [&] {
+        if (fixedFrames)
+            backend.WaitUntilAnswered(REPLY_WAIT_SECONDS);
         if (report)
             report->SampleFrame(engine);
     };

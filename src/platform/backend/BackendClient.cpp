@@ -1,6 +1,8 @@
 #include "platform/backend/BackendClient.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/core/Assert.h"
 
@@ -122,6 +124,24 @@ void BackendClient::DeliverReplies()
     for (auto& done : delivering_)
         spent_->push_back(std::move(done.reply));
     delivering_.clear();
+}
+
+bool BackendClient::WaitUntilAnswered(double seconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        {
+            std::lock_guard lock(*finishedMutex_);
+            if (finished_->size() >= inFlight_) {
+                std::sort(finished_->begin(), finished_->end(),
+                    [](const Finished& a, const Finished& b) { return a.id < b.id; });
+                return true;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
 }
 
 void BackendClient::Complete(const Pending& pending, const Finished& done)

@@ -79,6 +79,12 @@ public:
     uint64_t errorsDelivered() const { return errorsDelivered_; }
 
     void DeliverReplies() override;
+    // Waits until every request in flight has its reply waiting, at most
+    // `seconds`, and puts the waiting replies in the order of their
+    // requests: they then run in the next frame's step 2, in that order,
+    // whatever the network did. A run with a fixed frame time calls it after
+    // each frame to be reproducible. Returns whether every reply came.
+    bool WaitUntilAnswered(double seconds);
 
     static bool IsLoginCall(const std::string& call);
     static bool IsValidRequestId(const std::string& requestId);

@@ -122,3 +122,23 @@ TEST(CurlTransport, RealLoopbackReplyAndRefusedConnection)
 }
 
 } // namespace tk::test
+
+namespace tk::test {
+
+TEST_F(BackendClientFixture, WaitingUntilAnsweredPutsTheRepliesInTheOrderOfTheirRequests)
+{
+    std::vector<std::string> seen;
+    for (const char* name : { "a", "b", "c" })
+        client->Call(name, json::object(), [&seen, name](const json&) { seen.push_back(name); }, nullptr);
+    transport->ReplyData(2, json::object()); // c
+    transport->ReplyData(0, json::object()); // a
+    // One still held: the wait gives up, and what came stays as it came.
+    EXPECT_FALSE(client->WaitUntilAnswered(0.01));
+    transport->ReplyData(0, json::object()); // b
+    EXPECT_TRUE(client->WaitUntilAnswered(0.01));
+    client->DeliverReplies();
+    EXPECT_THAT(seen, ElementsAre("a", "b", "c"));
+    EXPECT_TRUE(client->WaitUntilAnswered(0)); // nothing in flight
+}
+
+} // namespace tk::test
