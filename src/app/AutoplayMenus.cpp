@@ -25,11 +25,8 @@
 #include "online/ConfirmWindow.h"
 #define TK_HAS_CONFIRM 1
 #endif
-#if __has_include("menus/DailyRewardController.h")
 #include "menus/DailyRewardController.h"
 #include "menus/RewardUIController.h"
-#define TK_HAS_REWARD 1
-#endif
 
 namespace tk::app {
 
@@ -129,10 +126,8 @@ void AutoplayMenus::Step(GameState state)
     nextActionAt_ = Time::time() + ACTION_WAIT;
     if (asked_ == Asked::Reward) {
         // The tap on a ready reward opens the panel at once.
-#ifdef TK_HAS_REWARD
         if (Find<game::RewardUIController>())
             ++figures_.rewards;
-#endif
         asked_ = Asked::Nothing;
     }
     if (state == GameState::Prepare)
@@ -150,13 +145,11 @@ void AutoplayMenus::Menu()
             Tap(ad->closeButton->GetComponent<Button>());
         return;
     }
-#ifdef TK_HAS_REWARD
     if (auto* reward = Find<game::RewardUIController>()) {
         if (!reward->isRewarding)
             Tap(FindButton("Close", &reward->sceneObject()));
         return;
     }
-#endif
 #ifdef TK_HAS_CONFIRM
     if (auto* confirm = Find<game::ConfirmWindow>()) {
         // Buy once; a window still open after that was refused (its toast
@@ -179,13 +172,11 @@ void AutoplayMenus::Menu()
 #endif
     if (!Signed())
         return; // the sign-in windows are answered by the online part of the bot
-#ifdef TK_HAS_REWARD
     if (game::DailyRewardController::Instance && game::DailyRewardController::Instance->CanRewardNow()) {
         if (Tap(FindButton("GrabDailyReward")))
             asked_ = Asked::Reward;
         return;
     }
-#endif
     if (ShopForCharacter())
         return;
     if (Tap(FindButton("OnPlayClicked")))

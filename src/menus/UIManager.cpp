@@ -25,12 +25,9 @@
 #include "online/ConfirmWindow.h"
 #define TK_HAS_CONFIRM 1
 #endif
-#if __has_include("menus/DailyRewardController.h")
 #include "menus/DailyRewardController.h"
 #include "menus/RewardUIController.h"
 #include "menus/Utilities.h"
-#define TK_HAS_REWARD 1
-#endif
 
 namespace tk::game {
 
@@ -311,13 +308,11 @@ void UIManager::GrabDailyReward()
         ShowToast(REWARD_NEEDS_LOGIN_MESSAGE);
         return;
     }
-#ifdef TK_HAS_REWARD
     DailyRewardController* daily = DailyRewardController::Instance.get();
     if (!daily || !daily->CanRewardNow())
         return;
     ShowRewardUI(daily->DrawReward());
     daily->ResetNextRewardTime();
-#endif
 }
 
 void UIManager::ShowRewardUI(int reward)
@@ -325,38 +320,26 @@ void UIManager::ShowRewardUI(int reward)
     if (!rewardUI)
         return;
     rewardUI->SetActive(true);
-#ifdef TK_HAS_REWARD
     if (auto* panel = rewardUI->GetComponent<RewardUIController>())
         panel->Reward(reward);
-#else
-    (void)reward;
-#endif
 }
 
 void UIManager::HideRewardUI()
 {
-#ifdef TK_HAS_REWARD
     if (rewardUI)
         if (auto* panel = rewardUI->GetComponent<RewardUIController>())
             panel->Close();
-#endif
 }
 
 void UIManager::ShowExitWindow() { Show(exitWindow, true); }
 void UIManager::HideExitWindow() { Show(exitWindow, false); }
 
-void UIManager::ButtonClickSound()
-{
-#ifdef TK_HAS_REWARD
-    Utilities::ButtonClickSound();
-#endif
-}
+void UIManager::ButtonClickSound() { Utilities::ButtonClickSound(); }
 
 // ---- each frame ----
 
 void UIManager::UpdateDailyRewardButton()
 {
-#ifdef TK_HAS_REWARD
     DailyRewardController* daily = DailyRewardController::Instance.get();
     if (!daily || daily->disable || !dailyRewardBtn || !dailyRewardBtn->activeInHierarchy())
         return;
@@ -373,7 +356,6 @@ void UIManager::UpdateDailyRewardButton()
             Format(Localization::Get("daily_reward_timer"), left.Hours(), left.Minutes(), left.Seconds()).text;
     if (dailyRewardAnimator_)
         dailyRewardAnimator_->SetTrigger("deactivate");
-#endif
 }
 
 void UIManager::ReadBackKey()

@@ -3,8 +3,11 @@
 #include <map>
 #include <string>
 
+#include "menus/DailyRewardController.h"
 #include "menus/UIManager.h"
 #include "online/MobileAdManager.h"
+#include "platform/l10n/CompositeFormat.h"
+#include "platform/l10n/Localization.h"
 #include "platform/os/Toasts.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Button.h"
@@ -44,6 +47,14 @@ protected:
             engine->CreateObject("Score", &object(holder).transform()).AddComponent<Text>();
         engine->CreateObject("Text", &object("coins").transform()).AddComponent<Text>();
         Text& scoreLabel = object("score").AddComponent<Text>();
+        Text& rewardCaption = engine->CreateObject("caption", &objects["dailyReward"]->transform()).AddComponent<Text>();
+        rewardAnimator = &AddInBatch<Animator>(*objects["dailyReward"], [](Animator& a) {
+            a.controller.states.resize(2);
+            a.controller.states[0].name = "Rest";
+            a.controller.states[1].name = "Active";
+            a.controller.transitions = { { "activate", "*", "Active" }, { "deactivate", "*", "Rest" } };
+        });
+        daily = &AddInBatch<game::DailyRewardController>(engine->CreateObject("daily"), [](auto&) { });
         for (const char* hidden : { "myBest", "worldBest", "coins", "exit", "requestLogin", "reward" })
             objects[hidden]->SetActive(false);
         screens = &AddInBatch<UIManager>(root, [&](UIManager& ui) {
@@ -58,6 +69,7 @@ protected:
             ui.restartBtn = objects["restart"];
             ui.menuButtons = objects["menuButtons"];
             ui.dailyRewardBtn = objects["dailyReward"];
+            ui.dailyRewardBtnText = &rewardCaption;
             ui.rewardUI = objects["reward"];
             ui.requestLoginWindow = objects["requestLogin"];
             ui.exitWindow = objects["exit"];
@@ -101,6 +113,8 @@ protected:
     ScriptedAdService ads; // before the screens: their ad manager uses it
     std::map<std::string, SceneObject*> objects;
     UIManager* screens = nullptr;
+    Animator* rewardAnimator = nullptr;
+    game::DailyRewardController* daily = nullptr;
 };
 
 // Each panel set from everything shown and from everything hidden: the
@@ -231,6 +245,34 @@ TEST_F(Screens, EveryThirdReturnToTheMenuOffersTheAdvertisement)
         FrameWith([&] { screens->PrepareGame(); });
         EXPECT_EQ(ads.shows, game / 3);
     }
+}
+
+TEST_F(Screens, TheRewardButtonCountsDownTheTimeWithinADayAndSaysWhenARewardIsReady)
+{
+    ASSERT_TRUE(Localization::Load(std::string(TK_SOURCE_ASSETS_DIR) + "/l10n", "ko").empty());
+    Text& caption = *screens->dailyRewardBtnText;
+    // Nothing stored: a reward is ready.
+    Frames(1);
+    EXPECT_EQ(caption.text, Localization::Get("daily_reward"));
+    EXPECT_EQ(rewardAnimator->currentState(), "Active");
+    // 25 h 3 min 4 s (and a little) left: the day drops out of the hours.
+    using game::DateTime, game::TimeSpan;
+    TimeSpan left = TimeSpan::FromParts(25, 3, 4);
+    left.ticks += TimeSpan::TICKS_PER_SECOND / 2;
+    daily->StoreNextRewardTime(DateTime::Now().Add(left));
+    Frames(2); // the animator takes the trigger in the frame after it is set
+    EXPECT_EQ(caption.text, Format(Localization::Get("daily_reward_timer"), 1, 3, 4).text);
+    EXPECT_EQ(rewardAnimator->currentState(), "Rest");
+    // Switched off, the button is left as it is.
+    daily->disable = true;
+    daily->StoreNextRewardTime(DateTime::Now());
+    Frames(1);
+    EXPECT_EQ(caption.text, Format(Localization::Get("daily_reward_timer"), 1, 3, 4).text);
+    // Hidden (a run), the button is left as it is too.
+    daily->disable = false;
+    objects["dailyReward"]->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(caption.text, Format(Localization::Get("daily_reward_timer"), 1, 3, 4).text);
 }
 
 // A play button on a canvas, clicked with the scripted pointer.
