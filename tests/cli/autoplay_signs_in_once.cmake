@@ -3,8 +3,7 @@
 # new device id, gets its display-name window and names itself; the second
 # signs in to the same account, keeps the name and never sees the window.
 # The device id is kept readable by its owner only and never printed. And
-# the backend changes nothing of the play: without one, the same seed plays
-# the same runs.
+# two fresh starts with one seed play the same runs.
 file(REMOVE_RECURSE ${DATA})
 foreach(run first second)
   execute_process(COMMAND ${EXE} --headless --autoplay --seed 7 --frames ${FRAMES}
@@ -83,18 +82,22 @@ foreach(run first second)
   endif()
 endforeach()
 
-execute_process(COMMAND ${EXE} --headless --autoplay --seed 7 --frames ${FRAMES} --backend none
-    --data-dir ${DATA}-offline --report ${DATA}-offline.json
+# A second fresh start with the same seed plays the same runs: each reply
+# reaches the game in the frame after its request, whatever the network did.
+# (Without a backend nobody signs in, and play asks for sign-in first.)
+file(REMOVE_RECURSE ${DATA}-again)
+execute_process(COMMAND ${EXE} --headless --autoplay --seed 7 --frames ${FRAMES}
+    --data-dir ${DATA}-again --report ${DATA}-again.json
   RESULT_VARIABLE status ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the start without a backend exited with ${status}\n${err}")
+  message(FATAL_ERROR "the second fresh start exited with ${status}\n${err}")
 endif()
-file(READ ${DATA}-offline.json offline)
+file(READ ${DATA}-again.json again)
 file(READ ${DATA}/first.json online)
 foreach(field scores holders_spawned coins_collected)
   string(JSON a GET "${online}" ${field})
-  string(JSON b GET "${offline}" ${field})
+  string(JSON b GET "${again}" ${field})
   if(NOT a STREQUAL b)
-    message(FATAL_ERROR "${field} differs with and without the backend: ${a} vs ${b}")
+    message(FATAL_ERROR "${field} differs between two fresh starts with one seed: ${a} vs ${b}")
   endif()
 endforeach()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -8,7 +9,9 @@
 #include "online/MobileAdManager.h"
 #include "platform/l10n/CompositeFormat.h"
 #include "platform/l10n/Localization.h"
+#include "platform/os/DeviceId.h"
 #include "platform/os/Toasts.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -33,6 +36,13 @@ protected:
     void SetUp() override
     {
         RunFixture::SetUp();
+        // The backend's manager signs in with a device id as it is made.
+        dataDir = std::filesystem::path(::testing::TempDir())
+            / ("screens-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        DeviceId::SetDirectory(dataDir.string());
+        Preferences::DeleteAll();
         LoadRun();
         SceneObject& root = engine->CreateObject("screens");
         auto object = [&](const std::string& name) -> SceneObject& {
@@ -78,6 +88,24 @@ protected:
         Toasts::TakePending();
     }
 
+    void TearDown() override
+    {
+        RunFixture::TearDown();
+        DeviceId::SetDirectory("");
+        std::filesystem::remove_all(dataDir);
+        Preferences::DeleteAll();
+        Toasts::TakePending();
+    }
+    // Answers the device sign-in the backend's manager sent at creation.
+    void SignIn()
+    {
+        ASSERT_FALSE(transport->held.empty());
+        ASSERT_EQ(transport->held[0].exchange.call, "LoginWithCustomID");
+        transport->ReplyData(0, { { "PlayFabId", "P1" }, { "SessionTicket", "ticket" }, { "NewlyCreated", false } });
+        Frames(1);
+        ASSERT_TRUE(game::PlayfabManager::Instance->IsLogin());
+    }
+
     // Which of the switched elements show, as a string of their initials in a
     // fixed order: carousel, title, score, newBest, play, restart, menu
     // buttons, daily reward; '-' for hidden.
@@ -113,6 +141,7 @@ protected:
     ScriptedAdService ads; // before the screens: their ad manager uses it
     std::map<std::string, SceneObject*> objects;
     UIManager* screens = nullptr;
+    std::filesystem::path dataDir;
     Animator* rewardAnimator = nullptr;
     game::DailyRewardController* daily = nullptr;
 };
@@ -191,6 +220,27 @@ TEST_F(Screens, PlayAndTheRewardAskForSignInFirst)
     FrameWith([&] { screens->GrabDailyReward(); });
     EXPECT_EQ(Toasts::TakePending(), std::vector<std::string> { UIManager::REWARD_NEEDS_LOGIN_MESSAGE });
     EXPECT_FALSE(objects["reward"]->activeSelf());
+}
+
+TEST_F(Screens, SignedInPlayStartsTheRunAndTheRewardOpensItsPanelOnlyWhenDue)
+{
+    SignIn();
+    ASSERT_TRUE(daily->CanRewardNow());
+    FrameWith([&] { screens->GrabDailyReward(); });
+    EXPECT_TRUE(objects["reward"]->activeSelf());
+    // The timer starts over at once, not when the panel closes.
+    EXPECT_FALSE(daily->CanRewardNow());
+    objects["reward"]->SetActive(false);
+    FrameWith([&] { screens->GrabDailyReward(); });
+    EXPECT_FALSE(objects["reward"]->activeSelf());
+    EXPECT_TRUE(Toasts::TakePending().empty());
+
+    objects["newBest"]->SetActive(true);
+    objects["requestLogin"]->SetActive(true);
+    FrameWith([&] { screens->OnPlayClicked(); });
+    EXPECT_EQ(Game().GetGameState(), GameState::Playing);
+    EXPECT_FALSE(objects["requestLogin"]->activeSelf());
+    EXPECT_EQ(Faces(), "--s-----");
 }
 
 TEST_F(Screens, FiguresReachTheirLabelsAndTheHoldersShowOnTheirFirstUpdate)
