@@ -17,10 +17,7 @@
 #include "platform/ui/PointerRouter.h"
 #include "scoring/CoinManager.h"
 
-#if __has_include("menus/CharacterScroller.h")
 #include "menus/CharacterScroller.h"
-#define TK_HAS_CAROUSEL 1
-#endif
 #if __has_include("online/ConfirmWindow.h")
 #include "online/ConfirmWindow.h"
 #define TK_HAS_CONFIRM 1
@@ -124,6 +121,13 @@ void AutoplayMenus::Step(GameState state)
     if (Time::time() < nextActionAt_)
         return;
     nextActionAt_ = Time::time() + ACTION_WAIT;
+    if (asked_ == Asked::Play && state == GameState::Prepare && !buying_.empty() && !BuyQuestionOpen()) {
+        // Play on a locked character asked nothing (no way to buy it here):
+        // leave shopping for a while.
+        buying_.clear();
+        shopAgainAt_ = Time::time() + SHOP_RETRY_WAIT;
+        asked_ = Asked::Nothing;
+    }
     if (asked_ == Asked::Reward) {
         // The tap on a ready reward opens the panel at once.
         if (Find<game::RewardUIController>())
@@ -200,7 +204,6 @@ void AutoplayMenus::Result()
 // the first owned one. Drags the carousel there; true while it does.
 bool AutoplayMenus::ShopForCharacter()
 {
-#ifdef TK_HAS_CAROUSEL
     auto* carousel = game::CharacterScroller::Instance.get();
     if (!carousel || !game::CoinManager::Instance || !game::PlayfabManager::Instance
         || !game::PlayfabManager::Instance->UserInventory())
@@ -239,9 +242,6 @@ bool AutoplayMenus::ShopForCharacter()
     dragFrom_ = current;
     StartDrag(target > current ? towardsLater : -towardsLater);
     return true;
-#else
-    return false;
-#endif
 }
 
 std::optional<Vec2> AutoplayMenus::TapPoint(const Button& button)
@@ -260,6 +260,15 @@ std::optional<Vec2> AutoplayMenus::TapPoint(const Button& button)
         return point;
     }
     return std::nullopt;
+}
+
+bool AutoplayMenus::BuyQuestionOpen()
+{
+#ifdef TK_HAS_CONFIRM
+    return Find<game::ConfirmWindow>() != nullptr;
+#else
+    return false;
+#endif
 }
 
 bool AutoplayMenus::Tap(Button* button)

@@ -72,6 +72,7 @@ private:
     void StartDrag(float direction);
     void ContinueGesture();
     bool ShopForCharacter();
+    static bool BuyQuestionOpen();
     void LetGo();
 
     ScriptedInput& input_;

@@ -17,10 +17,7 @@
 #include "scoring/CoinManager.h"
 #include "scoring/ScoreManager.h"
 
-#if __has_include("menus/CharacterScroller.h")
 #include "menus/CharacterScroller.h"
-#define TK_HAS_CAROUSEL 1
-#endif
 #if __has_include("online/ConfirmWindow.h")
 #include "online/ConfirmWindow.h"
 #define TK_HAS_CONFIRM 1
@@ -189,10 +186,8 @@ void UIManager::UpdateWorldBestScore(int best)
 
 void UIManager::OnPurchased()
 {
-#ifdef TK_HAS_CAROUSEL
     if (CharacterScroller::Instance)
         CharacterScroller::Instance->UnlockCharacter();
-#endif
 }
 
 void UIManager::UpdateCoin(int coin)
@@ -257,7 +252,6 @@ void UIManager::StartGame()
 {
     Show(newBestMessage, false);
     Show(requestLoginWindow, false);
-#ifdef TK_HAS_CAROUSEL
     CharacterScroller* carousel = CharacterScroller::Instance.get();
     if (carousel && carousel->hasMoved)
         return;
@@ -271,9 +265,6 @@ void UIManager::StartGame()
     Show(menuButtons, false);
     if (carousel)
         carousel->SelectCharacter();
-#else
-    Show(menuButtons, false);
-#endif
     if (GameManager::Instance)
         GameManager::Instance->SetGameState(GameState::Playing);
 }
