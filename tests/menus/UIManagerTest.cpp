@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "menus/CharacterManager.h"
+#include "menus/CharacterScroller.h"
 #include "menus/DailyRewardController.h"
 #include "menus/UIManager.h"
 #include "online/MobileAdManager.h"
@@ -241,6 +243,46 @@ TEST_F(Screens, SignedInPlayStartsTheRunAndTheRewardOpensItsPanelOnlyWhenDue)
     EXPECT_EQ(Game().GetGameState(), GameState::Playing);
     EXPECT_FALSE(objects["requestLogin"]->activeSelf());
     EXPECT_EQ(Faces(), "--s-----");
+}
+
+// A play request while the press has become a drag of the carousel, or for
+// a character not owned, starts nothing; an owned one is chosen and played.
+TEST_F(Screens, PlayStartsOnlyWithAnOwnedCharacterAndNeverOutOfADrag)
+{
+    SignIn();
+    const Template& character = LoadTemplate("carousel_character");
+    game::CharacterManager::Instance->characters.assign(3, &character);
+    SceneObject& panel = engine->CreateObject("carousel");
+    auto& carousel = AddInBatch<game::CharacterScroller>(panel, [](game::CharacterScroller& c) {
+        c.usingDefaultPosition = false;
+        c.centerPoint = { 0, -500, 0 };
+    });
+    Frames(1);
+    ASSERT_EQ(carousel.characterList.size(), 3u);
+    const struct {
+        const char* name;
+        int shown; // the character in the centre; only the first is owned
+        bool hasMoved;
+        GameState after;
+    } cases[] = {
+        { "owned, out of a drag", 0, true, GameState::Prepare },
+        { "not owned", 2, false, GameState::Prepare },
+        { "owned", 0, false, GameState::Playing },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        carousel.currentCharacter = carousel.characterList[c.shown];
+        carousel.hasMoved = c.hasMoved;
+        objects["newBest"]->SetActive(true);
+        objects["requestLogin"]->SetActive(true);
+        FrameWith([&] { screens->OnPlayClicked(); });
+        EXPECT_EQ(Game().GetGameState(), c.after);
+        EXPECT_FALSE(objects["newBest"]->activeSelf());
+        EXPECT_FALSE(objects["requestLogin"]->activeSelf());
+        EXPECT_EQ(objects["menuButtons"]->activeSelf(), c.after != GameState::Playing);
+    }
+    EXPECT_EQ(game::CharacterManager::CurrentCharacterIndex(), 0); // the choice is kept
+    EXPECT_TRUE(Runner());
 }
 
 TEST_F(Screens, FiguresReachTheirLabelsAndTheHoldersShowOnTheirFirstUpdate)
