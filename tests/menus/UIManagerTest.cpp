@@ -261,16 +261,24 @@ TEST_F(Screens, PlayStartsOnlyWithAnOwnedCharacterAndNeverOutOfADrag)
     ASSERT_EQ(carousel.characterList.size(), 3u);
     const struct {
         const char* name;
-        int shown; // the character in the centre; only the first is owned
+        int shown; // the character in the centre; the first is always owned
+        bool bought; // the inventory lists the others (they share one name)
         bool hasMoved;
         GameState after;
     } cases[] = {
-        { "owned, out of a drag", 0, true, GameState::Prepare },
-        { "not owned", 2, false, GameState::Prepare },
-        { "owned", 0, false, GameState::Playing },
+        { "owned, out of a drag", 0, false, true, GameState::Prepare },
+        { "not owned", 2, false, false, GameState::Prepare },
+        { "bought", 2, true, false, GameState::Playing },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.bought) {
+            game::PlayfabManager::Instance->GetUserInventory();
+            transport->ReplyData(transport->held.size() - 1,
+                { { "Inventory", { { { "ItemId", "Starter" }, { "ItemInstanceId", "i1" } } } },
+                    { "VirtualCurrency", { { "GD", 0 } } } });
+            Frames(1);
+        }
         carousel.currentCharacter = carousel.characterList[c.shown];
         carousel.hasMoved = c.hasMoved;
         objects["newBest"]->SetActive(true);
@@ -281,7 +289,7 @@ TEST_F(Screens, PlayStartsOnlyWithAnOwnedCharacterAndNeverOutOfADrag)
         EXPECT_FALSE(objects["requestLogin"]->activeSelf());
         EXPECT_EQ(objects["menuButtons"]->activeSelf(), c.after != GameState::Playing);
     }
-    EXPECT_EQ(game::CharacterManager::CurrentCharacterIndex(), 0); // the choice is kept
+    EXPECT_EQ(game::CharacterManager::CurrentCharacterIndex(), 2); // the choice is kept
     EXPECT_TRUE(Runner());
 }
 
