@@ -154,20 +154,20 @@ TEST_F(Screens, EachPanelSetShowsItsElementsWhateverShowedBefore)
 {
     const struct {
         const char* set;
-        void (UIManager::*apply)();
+        void (*apply)(UIManager&);
         const char* fromShown;
         const char* fromHidden;
     } cases[] = {
         // carousel, title, score, newBest, play, restart, menuButtons, dailyReward
-        { "main", &UIManager::SetMainUI, "ct--p-md", "ct--p-md" },
-        { "playing", &UIManager::SetPlayingUI, "--s-----", "--s-----" },
-        { "game over", &UIManager::SetGameOverUI, "--sn-rmd", "--s--rmd" },
+        { "main", [](UIManager& ui) { ui.SetMainUI(); }, "ct--p-md", "ct--p-md" },
+        { "playing", [](UIManager& ui) { ui.SetPlayingUI(); }, "--s-----", "--s-----" },
+        { "game over", [](UIManager& ui) { ui.SetGameOverUI(); }, "--sn-rmd", "--s--rmd" },
     };
     for (const auto& c : cases) {
         for (bool shown : { true, false }) {
             SCOPED_TRACE(std::string(c.set) + (shown ? " from shown" : " from hidden"));
             ShowAll(shown);
-            (screens->*c.apply)();
+            c.apply(*screens);
             EXPECT_EQ(Faces(), shown ? c.fromShown : c.fromHidden);
         }
     }
