@@ -18,10 +18,7 @@
 #include "scoring/CoinManager.h"
 
 #include "menus/CharacterScroller.h"
-#if __has_include("online/ConfirmWindow.h")
 #include "online/ConfirmWindow.h"
-#define TK_HAS_CONFIRM 1
-#endif
 #include "menus/DailyRewardController.h"
 #include "menus/RewardUIController.h"
 
@@ -79,21 +76,17 @@ const CanvasLayout* Layout()
 AutoplayMenus::AutoplayMenus(ScriptedInput& input) : input_(input)
 {
     shownToken_ = game::MobileAdManager::InterstitialShown.Subscribe([this] { ++figures_.interstitialsShown; });
-#ifdef TK_HAS_CONFIRM
     purchasedToken_ = game::ConfirmWindow::Purchased.Subscribe([this] {
         if (asked_ == Asked::Buy && !buying_.empty())
             figures_.purchases.push_back(buying_);
         buying_.clear();
     });
-#endif
 }
 
 AutoplayMenus::~AutoplayMenus()
 {
     game::MobileAdManager::InterstitialShown.Unsubscribe(shownToken_);
-#ifdef TK_HAS_CONFIRM
     game::ConfirmWindow::Purchased.Unsubscribe(purchasedToken_);
-#endif
 }
 
 void AutoplayMenus::LetGo()
@@ -154,7 +147,6 @@ void AutoplayMenus::Menu()
             Tap(FindButton("Close", &reward->sceneObject()));
         return;
     }
-#ifdef TK_HAS_CONFIRM
     if (auto* confirm = Find<game::ConfirmWindow>()) {
         // Buy once; a window still open after that was refused (its toast
         // says why): cancel, and leave shopping for a while.
@@ -173,7 +165,6 @@ void AutoplayMenus::Menu()
         }
         return;
     }
-#endif
     if (!Signed())
         return; // the sign-in windows are answered by the online part of the bot
     if (game::DailyRewardController::Instance && game::DailyRewardController::Instance->CanRewardNow()) {
@@ -264,11 +255,7 @@ std::optional<Vec2> AutoplayMenus::TapPoint(const Button& button)
 
 bool AutoplayMenus::BuyQuestionOpen()
 {
-#ifdef TK_HAS_CONFIRM
     return Find<game::ConfirmWindow>() != nullptr;
-#else
-    return false;
-#endif
 }
 
 bool AutoplayMenus::Tap(Button* button)

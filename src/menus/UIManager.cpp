@@ -18,10 +18,7 @@
 #include "scoring/ScoreManager.h"
 
 #include "menus/CharacterScroller.h"
-#if __has_include("online/ConfirmWindow.h")
 #include "online/ConfirmWindow.h"
-#define TK_HAS_CONFIRM 1
-#endif
 #include "menus/DailyRewardController.h"
 #include "menus/RewardUIController.h"
 #include "menus/Utilities.h"
@@ -44,9 +41,7 @@ TK_COMPONENT(UIManager)
     type.Field("dailyRewardBtnText", &UIManager::dailyRewardBtnText);
     type.Field("rewardUI", &UIManager::rewardUI);
     type.Field("requestLoginWindow", &UIManager::requestLoginWindow);
-#ifdef TK_HAS_CONFIRM
     type.Field("confirmWindow", &UIManager::confirmWindow);
-#endif
     type.Field("exitWindow", &UIManager::exitWindow);
     type.Operation("OnPlayClicked", &UIManager::OnPlayClicked);
     type.Operation("StartGame", &UIManager::StartGame);
@@ -115,12 +110,10 @@ void UIManager::OnEnable()
         if (self)
             self->UpdateWorldBestScore(s);
     });
-#ifdef TK_HAS_CONFIRM
     purchasedToken_ = ConfirmWindow::Purchased.Subscribe([self] {
         if (self)
             self->OnPurchased();
     });
-#endif
     coinToken_ = CoinManager::CoinsUpdated.Subscribe([self](int coin) {
         if (self)
             self->UpdateCoin(coin);
@@ -134,9 +127,7 @@ void UIManager::OnDisable()
     ScoreManager::HighscoreUpdated.Unsubscribe(highscoreToken_);
     PlayfabManager::MyBestUpdated.Unsubscribe(myBestToken_);
     PlayfabManager::WorldBestUpdated.Unsubscribe(worldBestToken_);
-#ifdef TK_HAS_CONFIRM
     ConfirmWindow::Purchased.Unsubscribe(purchasedToken_);
-#endif
     CoinManager::CoinsUpdated.Unsubscribe(coinToken_);
 }
 
@@ -256,10 +247,8 @@ void UIManager::StartGame()
     if (carousel && carousel->hasMoved)
         return;
     if (carousel && !carousel->IsUnlocked()) {
-#ifdef TK_HAS_CONFIRM
         if (confirmWindow)
             confirmWindow->Show(carousel->CurrentCharacterName());
-#endif
         return;
     }
     Show(menuButtons, false);

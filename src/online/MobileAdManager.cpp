@@ -1,21 +1,12 @@
 #include "online/MobileAdManager.h"
 
-#include <algorithm>
-
 #include "online/PlayfabManager.h"
 
 namespace tk::game {
 
 namespace {
 
-bool PlayerOwnsNoAd()
-{
-    // FIXME: read PlayfabManager's own NoAd once the economy section has it.
-    if (!PlayfabManager::Instance)
-        return false;
-    const auto& inventory = PlayfabManager::Instance->UserInventory();
-    return inventory && std::find(inventory->begin(), inventory->end(), "remove_ads") != inventory->end();
-}
+bool PlayerOwnsNoAd() { return PlayfabManager::Instance && PlayfabManager::Instance->NoAd(); }
 
 } // namespace
 

@@ -24,6 +24,7 @@
 #include "platform/ui/Text.h"
 #include "scoring/CoinManager.h"
 #include "scoring/ScoreManager.h"
+#include "support/EconomyReplies.h"
 #include "support/RunFixture.h"
 #include "support/ScriptedAds.h"
 
@@ -274,9 +275,7 @@ TEST_F(Screens, PlayStartsOnlyWithAnOwnedCharacterAndNeverOutOfADrag)
         SCOPED_TRACE(c.name);
         if (c.bought) {
             game::PlayfabManager::Instance->GetUserInventory();
-            transport->ReplyData(transport->held.size() - 1,
-                { { "Inventory", { { { "ItemId", "Starter" }, { "ItemInstanceId", "i1" } } } },
-                    { "VirtualCurrency", { { "GD", 0 } } } });
+            transport->ReplyData(transport->held.size() - 1, InventoryData({ "Starter" }, 0));
             Frames(1);
         }
         carousel.currentCharacter = carousel.characterList[c.shown];
