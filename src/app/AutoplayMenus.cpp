@@ -151,7 +151,7 @@ void AutoplayMenus::Menu()
         // Buy once; a window still open after that was refused (its toast
         // says why): cancel, and leave shopping for a while.
         bool buy = asked_ != Asked::Buy && !buying_.empty() && game::PlayfabManager::Instance
-            && !game::PlayfabManager::Instance->IsLoading;
+            && !game::PlayfabManager::Instance->IsLoading && Affordable(buying_);
         if (buy && Tap(FindButton("BuyItem", &confirm->sceneObject()))) {
             asked_ = Asked::Buy;
             return;
@@ -251,6 +251,16 @@ std::optional<Vec2> AutoplayMenus::TapPoint(const Button& button)
         return point;
     }
     return std::nullopt;
+}
+
+// Whether the character the carousel shows is `name` and the balance pays
+// for it (the question asks about the character in the centre).
+bool AutoplayMenus::Affordable(const std::string& name)
+{
+    auto* carousel = game::CharacterScroller::Instance.get();
+    auto* shown = carousel && carousel->currentCharacter ? carousel->currentCharacter->GetComponent<game::Character>() : nullptr;
+    return shown && shown->characterName == name && game::CoinManager::Instance
+        && shown->price <= game::CoinManager::Instance->Coins();
 }
 
 bool AutoplayMenus::BuyQuestionOpen()

@@ -73,6 +73,7 @@ private:
     void ContinueGesture();
     bool ShopForCharacter();
     static bool BuyQuestionOpen();
+    static bool Affordable(const std::string& name);
     void LetGo();
 
     ScriptedInput& input_;

@@ -22,13 +22,22 @@ foreach(run first second)
 endforeach()
 
 # Every coin picked up reaches the balance, the unfinished last run's
-# included, and each start adds its own; the best is the best run's score.
+# included, and each start adds its own; the first start also collects the
+# daily reward (20 to 50 coins, in fives), which the second, within its six
+# hours, cannot. The best is the best run's score.
 string(JSON coins GET "${report_first}" coins_collected)
+string(JSON coins_second GET "${report_second}" coins_collected)
+string(JSON rewards_first GET "${report_first}" menus rewards)
+string(JSON rewards_second GET "${report_second}" menus rewards)
 string(JSON first_balance GET "${report_first}" online balance_end)
 string(JSON second_balance GET "${report_second}" online balance_end)
-math(EXPR both "${coins} * 2")
-if(NOT first_balance EQUAL coins OR NOT second_balance EQUAL both)
-  message(FATAL_ERROR "balances ${first_balance} then ${second_balance} for ${coins} coins a start")
+math(EXPR reward "${first_balance} - ${coins}")
+math(EXPR reward_fives "${reward} % 5")
+math(EXPR both "${first_balance} + ${coins_second}")
+if(NOT rewards_first EQUAL 1 OR NOT rewards_second EQUAL 0 OR reward LESS 20 OR reward GREATER 50
+   OR NOT reward_fives EQUAL 0 OR NOT second_balance EQUAL both)
+  message(FATAL_ERROR "balances ${first_balance} then ${second_balance} for ${coins} and ${coins_second} coins"
+    " and ${rewards_first} then ${rewards_second} rewards")
 endif()
 set(best 0)
 string(JSON count LENGTH "${report_first}" scores)
