@@ -221,6 +221,13 @@ bool AutoplayMenus::ShopForCharacter()
     int target = toBuy >= 0 ? toBuy : owned;
     if (target < 0 || current < 0)
         return false;
+    const Vec3 at = carousel->currentCharacter->transform().position();
+    const bool still = current == lastCurrent_ && at == lastAt_ && carousel->currentAngle == lastAngle_;
+    lastCurrent_ = current;
+    lastAt_ = at;
+    lastAngle_ = carousel->currentAngle;
+    if (!still)
+        return true; // look again once the glide is over
     if (dragFrom_ >= 0 && leftGoesForward_ == 0 && current != dragFrom_)
         leftGoesForward_ = (current > dragFrom_) == (dragDirection_ < 0) ? 1 : -1;
     dragFrom_ = -1;

@@ -39,8 +39,8 @@ public:
     static constexpr float ACTION_WAIT = 0.5f;
     static constexpr float RESULT_WAIT = 1.5f;
     // A drag: this many frames, this far in reference pixels in all.
-    static constexpr int DRAG_FRAMES = 14;
-    static constexpr float DRAG_DISTANCE = 700;
+    static constexpr int DRAG_FRAMES = 20;
+    static constexpr float DRAG_DISTANCE = 300;
     // After a refused purchase, this long before the next try.
     static constexpr float SHOP_RETRY_WAIT = 60;
 
@@ -92,6 +92,11 @@ private:
     // characters; learnt from the first drag that moved it.
     int leftGoesForward_ = 0;
     int dragFrom_ = -1;
+    // Where the carousel stood at the last look: it glides on after a drag,
+    // and the character in its centre counts only once it stands still.
+    int lastCurrent_ = -1;
+    Vec3 lastAt_ { 0, 0, 0 };
+    float lastAngle_ = 0;
     float dragDirection_ = 0;
     EventToken purchasedToken_;
     EventToken shownToken_;

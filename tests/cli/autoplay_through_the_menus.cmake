@@ -1,9 +1,8 @@
 # Plays the game scene through its screens with the built-in player, twice
 # with one seed on fresh data directories, and checks that the menus were
-# used as a person would: several plays, the daily reward collected, an
-# advertisement shown, and the same figures both times.
-# FIXME: the purchase it tries is refused by the backend for want of coins
-# while the wallet shows enough; once that is mended, ask for a purchase too.
+# used as a person would: several plays, a character bought through the
+# confirmation, the daily reward collected, an advertisement shown, and the
+# same figures both times.
 foreach(run a b)
   file(REMOVE_RECURSE ${DATA}/${run})
   execute_process(COMMAND ${EXE} --headless --autoplay --seed 7 --frames ${FRAMES}
@@ -22,6 +21,7 @@ endif()
 string(JSON plays GET "${menus_a}" plays)
 string(JSON rewards GET "${menus_a}" rewards)
 string(JSON ads GET "${menus_a}" interstitials_shown)
-if(plays LESS 3 OR rewards LESS 1 OR ads LESS 1)
+string(JSON bought LENGTH "${menus_a}" purchases)
+if(plays LESS 3 OR bought LESS 1 OR rewards LESS 1 OR ads LESS 1)
   message(FATAL_ERROR "the built-in player did not go through the menus: ${menus_a}")
 endif()

@@ -14,6 +14,7 @@
 #include "server/BackendServer.h"
 #include "support/LeaderboardFixture.h"
 #include "support/SeedPlayers.h"
+#include "support/ScratchDir.h"
 
 namespace tk::test {
 
@@ -26,9 +27,7 @@ protected:
     void SetUp() override
     {
         GameFixture::SetUp();
-        dataDir = ::testing::TempDir() + "/leaderboard-e2e";
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
+        dataDir = test::ScratchDir("leaderboard-e2e");
         std::vector<std::string> errors;
         launch = app::LaunchBackend("", TK_SOURCE_ASSETS_DIR, dataDir, errors);
         ASSERT_TRUE(launch && launch->embedded) << (errors.empty() ? "" : errors.front());

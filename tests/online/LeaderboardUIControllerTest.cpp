@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "support/LeaderboardFixture.h"
 #include "support/UiFixture.h"
+#include "support/ScratchDir.h"
 
 namespace tk::test {
 
@@ -72,7 +73,8 @@ protected:
             {"name": "Managers", "components": [{"type": "CoinManager"}, {"type": "PlayfabManager"}, {"type": "ToastManager"}]},
             {"name": "UI", "components": [{"type": "Canvas"}], "children": []}]})");
         scene["objects"][1]["children"].push_back(*panel);
-        std::string path = ::testing::TempDir() + "/leaderboard_panel.json";
+        // ctest runs the tests side by side, each in a process of its own.
+        std::string path = test::ScratchPath("leaderboard-panel.json");
         std::ofstream(path) << scene.dump();
         assets = std::make_unique<scene::TemplateLibrary>(TK_SOURCE_ASSETS_DIR);
         std::vector<std::string> errors;
