@@ -121,8 +121,11 @@ TEST_F(Links, RatingOpensTheStorePageOnlyOnAPhone)
     Utilities::RateApp();
     Utilities::ShowMoreGames();
     EXPECT_THAT(opener.Lines(), IsEmpty()) << "nothing on the desktop";
+    // One opener at a time, so that their lines come in this order.
     Utilities::RateAppOn(RuntimePlatform::Android);
+    EXPECT_TRUE(LinkOpener::WaitForOpeners(10));
     Utilities::OpenFacebookPage();
+    EXPECT_TRUE(LinkOpener::WaitForOpeners(10));
     Utilities::OpenTwitterPage();
     EXPECT_THAT(opener.Lines(), ElementsAre("argc 1", AppInfo::Instance->PLAYSTORE_LINK, "argc 1",
                                     "https://www.facebook.com/tumblekin", "argc 1", "https://twitter.com/tumblekin_kr"));
