@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/os/SystemRandom.h"
+#include "platform/os/WriteAll.h"
 
 namespace tk {
 
@@ -73,20 +74,6 @@ Found ReadId(const std::string& path, std::string& id, std::string& why)
         return Found::NotAnId;
     id = text;
     return Found::Id;
-}
-
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 enum class Made { Made, Exists, Failed };
