@@ -1,6 +1,6 @@
 #pragma once
 // BackendCall: the one way game code talks to the backend. A call is built
-// from a typed request of the protocol (server/wire), its reply's "data" is
+// from a typed request of the protocol (wire/), its reply's "data" is
 // decoded into the typed result, and its callbacks are tied to an owner:
 //
 //     BackendCall(*this, wire::GetPlayerProfileRequest { .playFabId = id_ })
