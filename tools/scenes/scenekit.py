@@ -61,3 +61,7 @@ def button(id, caption, x, y, w, h, face, lip, icon=None, look=None, interactabl
     kids.append(obj("Caption", [stretch(cap_left, 0, 16, 0), text(caption, 50, "#ffffff", "title",
                     shadow=("#00000040", [0, -4]), bestFit=True, minFontSize=28)]))
     return obj(caption, comps, kids, id=id)
+
+def node(id, name, **fields):
+    # A world object: its id and name first, then the fields in the order given.
+    return {"id": id, "name": name, **fields}

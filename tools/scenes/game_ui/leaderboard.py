@@ -1,15 +1,12 @@
 # The leaderboard panel (id "leaderboardPanel"): the player's own row, the
 # world list in a scroll view that pages as it reaches its bottom end, and a
-# close button. Also writes the world list's row, assets/templates/score_item.json,
-# from the same row as the player's own, so the two always look alike.
-import json
-import os
-
+# close button. templates() gives the world list's row (the template
+# "score_item"), made from the same row as the player's own, so the two
+# always look alike.
 from scenekit import *
 
 PANEL = "leaderboardPanel"
 ROW_TEMPLATE = "score_item"
-TEMPLATE_FILE = os.path.join(os.path.dirname(__file__), "..", "..", "..", "assets", "templates", ROW_TEMPLATE + ".json")
 
 # medals of ranks 1 to 3, then the plain badge (the controller picks)
 MEDALS = ["#ffc83d", "#b8c4d4", "#e59b5b"]
@@ -85,14 +82,11 @@ def board():
     return [shadow, card_]
 
 
-def write_row_template():
-    with open(TEMPLATE_FILE, "w", encoding="utf-8") as f:
-        json.dump(row("ScoreItem", "#ffffff"), f, ensure_ascii=False, indent=1)
-        f.write("\n")
+def templates():
+    return {ROW_TEMPLATE: row("ScoreItem", "#ffffff")}
 
 
 def build():
-    write_row_template()
     controller = {"type": "LeaderboardUIController", "MyRecord": {"ref": "leaderboardMyRecord"},
                   "WorldRecords": {"ref": "leaderboardWorldRecords"}, "ScoreItemTemplate": {"template": ROW_TEMPLATE},
                   "medalColors": MEDALS, "rankColor": BADGE}
