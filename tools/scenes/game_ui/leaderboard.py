@@ -18,16 +18,16 @@ ROW_H = 116
 
 
 def row(name, face, id=None, active=True):
-    # The controller fills "Rank", "Name" and "Score" and colours "Medal";
+    # The controller fills the rank, name and score and colours the medal;
     # the medal comes first so that it is drawn behind the rank.
     return obj(name, [rt(0, 0, 0, ROW_H), image(face, radius=30)], [
-        obj("Medal", [rt(20, ROW_H / 2, 84, 84, pivot=(0, 0.5)), image(BADGE, "Circle", raycast=False)]),
-        obj("Rank", [rt(20, ROW_H / 2, 84, 84, pivot=(0, 0.5)),
+        obj(NAMES.ROW_MEDAL, [rt(20, ROW_H / 2, 84, 84, pivot=(0, 0.5)), image(BADGE, "Circle", raycast=False)]),
+        obj(NAMES.ROW_RANK, [rt(20, ROW_H / 2, 84, 84, pivot=(0, 0.5)),
                      text("", 44, "#ffffff", "title", shadow=("#00000033", [0, -3]), wrap=False, bestFit=True,
                           minFontSize=18)]),
         # one line, cut with an ellipsis: a long name never runs into the score
-        label("Name", "", stretch(128, 0, 300, 0), size=44, color="#23262e", align="MiddleLeft", wrap=False),
-        label("Score", "", stretch(600, 0, 34, 0), size=48, color="#2f80ed", font="title", align="MiddleRight",
+        label(NAMES.ROW_NAME, "", stretch(128, 0, 300, 0), size=44, color="#23262e", align="MiddleLeft", wrap=False),
+        label(NAMES.ROW_SCORE, "", stretch(600, 0, 34, 0), size=48, color="#2f80ed", font="title", align="MiddleRight",
               wrap=False, bestFit=True, minFontSize=24),
     ], id=id, active=active)
 
