@@ -18,6 +18,9 @@ namespace {
 
 // What the game puts after one of its names: a preferences temporary, a new
 // device id on its way in, a copy kept aside, a database's journals.
+// What the game makes is its own alone (XDG's rule for data folders).
+constexpr mode_t FOLDER_MODE = 0700;
+
 constexpr const char* OWN_SUFFIXES[] = { ".tmp", ".new-", ".corrupt-", "-wal", "-shm", "-journal" };
 
 std::string Failed(const std::string& path, const char* doing)
@@ -28,12 +31,12 @@ std::string Failed(const std::string& path, const char* doing)
 // Makes `path` and its missing parents with mode 0700. False with errno set.
 bool MakeFolders(const fs::path& path)
 {
-    if (::mkdir(path.c_str(), 0700) == 0)
+    if (::mkdir(path.c_str(), FOLDER_MODE) == 0)
         return true;
     if (errno == ENOENT && path.has_parent_path() && path.parent_path() != path) {
         if (!MakeFolders(path.parent_path()))
             return false;
-        if (::mkdir(path.c_str(), 0700) == 0)
+        if (::mkdir(path.c_str(), FOLDER_MODE) == 0)
             return true;
     }
     // Another game may have made it meanwhile; anything else that has the

@@ -47,6 +47,7 @@ TEST(DataFolder, AMissingFolderIsMadePrivateAndAnExistingOneKeepsItsMode)
     ASSERT_TRUE(made.folder) << made.why;
     EXPECT_EQ(ModeOf(fresh), 0700u);
     EXPECT_EQ(ModeOf(root + "/missing/parent"), 0700u);
+    EXPECT_EQ(ModeOf(root + "/missing"), 0700u);
     EXPECT_EQ(ModeOf(fresh + "/" + DataFolder::LOCK_FILE), 0600u);
 
     std::string shared = root + "/shared";
