@@ -88,7 +88,8 @@ std::vector<fs::path> Named(const std::string& dir, const std::string& prefix)
 
 // Whatever is wrong with the database file, the game keeps it aside as it
 // was, tells the player, and plays on a new one; the device id is untouched,
-// so signing in makes the same account anew. A sound database stays.
+// so signing in makes the same account anew. A sound database stays. Either
+// way the database is the player's alone.
 TEST(BackendLaunch, ADamagedDatabaseIsKeptAsideAndTheGamePlaysOnANewOne)
 {
     struct Case {
@@ -97,7 +98,8 @@ TEST(BackendLaunch, ADamagedDatabaseIsKeptAsideAndTheGamePlaysOnANewOne)
         bool damaged;
     };
     const Case cases[] = {
-        { "sound", [](const std::string&, const fs::path&) {}, false },
+        // An older game left its database readable to all.
+        { "sound", [](const std::string&, const fs::path& db) { fs::permissions(db, fs::perms(0644)); }, false },
         { "cut short", [](const std::string&, const fs::path& db) { fs::resize_file(db, fs::file_size(db) / 2); }, true },
         { "cut to its header", [](const std::string&, const fs::path& db) { fs::resize_file(db, 100); }, true },
         { "bad header",
@@ -145,6 +147,10 @@ TEST(BackendLaunch, ADamagedDatabaseIsKeptAsideAndTheGamePlaysOnANewOne)
         EXPECT_EQ(after[DeviceId::FILE_NAME], before[DeviceId::FILE_NAME]);
         std::vector<fs::path> aside = Named(dir, std::string(app::EMBEDDED_DATABASE) + ".corrupt-");
         std::vector<std::string> toasts = Toasts::TakePending();
+        struct stat info {};
+        ASSERT_EQ(::lstat(db.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
         if (!c.damaged) {
             EXPECT_TRUE(aside.empty());
             EXPECT_TRUE(toasts.empty());
@@ -159,10 +165,6 @@ TEST(BackendLaunch, ADamagedDatabaseIsKeptAsideAndTheGamePlaysOnANewOne)
                 EXPECT_EQ(after[moved], content) << name << " as " << moved;
             }
         EXPECT_EQ(toasts, std::vector<std::string> { "saved data was damaged" });
-        struct stat info {};
-        ASSERT_EQ(::lstat(db.c_str(), &info), 0);
-        EXPECT_TRUE(S_ISREG(info.st_mode));
-        EXPECT_EQ(info.st_mode & 0777, 0600u);
     }
 }
 
