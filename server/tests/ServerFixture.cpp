@@ -62,12 +62,10 @@ void ServerFixture::StopServer()
     server.reset();
 }
 
-namespace {
-
-HttpReply Send(BackendServer& server, const std::string& call, const std::string& body, const std::string& contentType,
+HttpReply Send(int port, const std::string& call, const std::string& body, const std::string& contentType,
     const std::string& ticket, const std::optional<std::string>& requestId)
 {
-    httplib::Client client("127.0.0.1", server.port());
+    httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(10, 0);
     httplib::Headers headers;
     if (!ticket.empty())
@@ -84,18 +82,16 @@ HttpReply Send(BackendServer& server, const std::string& call, const std::string
     return reply;
 }
 
-} // namespace
-
 HttpReply ServerFixture::Post(const std::string& call, const Json& body, const std::string& ticket,
     const std::optional<std::string>& requestId)
 {
-    return Send(*server, call, body.dump(), "application/json", ticket, requestId);
+    return Send(server->port(), call, body.dump(), "application/json", ticket, requestId);
 }
 
 HttpReply ServerFixture::PostRaw(const std::string& call, const std::string& body, const std::string& contentType,
     const std::string& ticket)
 {
-    return Send(*server, call, body, contentType, ticket, std::nullopt);
+    return Send(server->port(), call, body, contentType, ticket, std::nullopt);
 }
 
 Json ServerFixture::Data(const HttpReply& reply)

@@ -24,6 +24,10 @@ struct HttpReply {
     std::string retryAfter;
 };
 
+// One call to the server on loopback `port`, over a connection of its own.
+HttpReply Send(int port, const std::string& call, const std::string& body, const std::string& contentType = "application/json",
+    const std::string& ticket = "", const std::optional<std::string>& requestId = std::nullopt);
+
 // A temporary directory removed with the object.
 class TempDir {
 public:

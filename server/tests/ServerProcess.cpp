@@ -64,10 +64,10 @@ int ServerProcess::Run(const std::vector<std::string>& args, std::string* errors
     return StatusOf(pid);
 }
 
-ServerProcess::ServerProcess(const std::vector<std::string>& args)
+ServerProcess::ServerProcess(const std::vector<std::string>& args, const std::string& listen)
 {
     std::vector<std::string> all = args;
-    all.insert(all.end(), { "--listen", "127.0.0.1:0" });
+    all.insert(all.end(), { "--listen", listen });
     int pipe = -1;
     pid_ = Spawn(all, pipe);
     if (pid_ < 0)

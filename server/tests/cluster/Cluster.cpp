@@ -1,0 +1,79 @@
+#include "Cluster.h"
+
+#include <fstream>
+
+namespace tk::server::test {
+
+namespace {
+
+Cluster* current = nullptr;
+// gtest owns the environment and tears it down after the last test.
+const ::testing::Environment* const registered = ::testing::AddGlobalTestEnvironment(new Cluster);
+
+// The shipped title with the rate limits and the daily cap out of the way:
+// the tests drive many calls from one loopback address.
+std::string WriteTitle(const std::filesystem::path& dir)
+{
+    std::ifstream in(std::string(TK_SOURCE_ASSETS_DIR) + "/title.json");
+    Json title = Json::parse(in);
+    Json& limits = title["limits"];
+    limits["ticketRequestsPerSecond"] = limits["ticketRequestBurst"] = 1000000;
+    limits["addressRequestsPerSecond"] = limits["addressRequestBurst"] = 1000000;
+    limits["currencyAddPerDay"] = INT32_MAX;
+    std::string path = (dir / "title.json").string();
+    std::ofstream(path) << title.dump(2);
+    return path;
+}
+
+} // namespace
+
+Cluster& Cluster::Get()
+{
+    return *current;
+}
+
+std::vector<std::string> Cluster::InstanceArgs(const std::string& database) const
+{
+    return { "--title", titlePath_, "--db", database, "--workers", "8" };
+}
+
+void Cluster::SetUp()
+{
+    current = this;
+    (void)registered;
+    dir_ = std::make_unique<TempDir>();
+    titlePath_ = WriteTitle(dir());
+    database_ = (dir() / "cluster.db").string();
+    for (int i = 0; i < INSTANCES; ++i) {
+        auto& instance = instances_[static_cast<size_t>(i)];
+        instance = std::make_unique<ServerProcess>(InstanceArgs(database_));
+        ASSERT_NE(instance->port(), 0) << "instance " << i << " did not start";
+        ports_[static_cast<size_t>(i)] = instance->port();
+    }
+    proxy_ = std::make_unique<ProxyProcess>(std::vector<int>(ports_.begin(), ports_.end()), dir());
+    ASSERT_NE(proxy_->port(), 0) << "the proxy did not start";
+    ASSERT_TRUE(proxy_->WaitForInstancesUp(INSTANCES)) << "the proxy does not see the instances up:\n" << proxy_->Log();
+}
+
+void Cluster::TearDown()
+{
+    proxy_.reset();
+    for (auto& instance : instances_)
+        instance.reset();
+    dir_.reset();
+}
+
+void Cluster::Kill9(int i)
+{
+    instances_.at(static_cast<size_t>(i))->Kill9();
+}
+
+bool Cluster::Restart(int i)
+{
+    auto& instance = instances_.at(static_cast<size_t>(i));
+    instance.reset();
+    instance = std::make_unique<ServerProcess>(InstanceArgs(database_), "127.0.0.1:" + std::to_string(instancePort(i)));
+    return instance->port() == instancePort(i) && proxy_->WaitForInstancesUp(INSTANCES);
+}
+
+} // namespace tk::server::test

@@ -1,0 +1,113 @@
+// Through the proxy, as a player meets the service: the account's whole
+// round, and the game itself playing against three instances.
+
+#include <fstream>
+
+#include "ChildProcess.h"
+#include "Cluster.h"
+#include "ClusterCalls.h"
+
+namespace tk::server::test {
+
+namespace {
+
+Json ReadJson(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    return Json::parse(in, nullptr, false);
+}
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+TEST(Cluster, TheWholeAccountRoundThroughTheProxy)
+{
+    Cluster& cluster = Cluster::Get();
+    const int proxy = cluster.proxyPort();
+    const std::string device = cluster.NewDeviceId();
+    Account player = SignIn(proxy, device);
+    ASSERT_FALSE(player.ticket.empty());
+
+    // Each call may land on another instance: the proxy takes turns.
+    EXPECT_EQ(Call(proxy, "UpdateUserTitleDisplayName", { { "DisplayName", "Runner-Round" } }, player.ticket).status, 200);
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        HttpReply added = Call(proxy, "AddUserVirtualCurrency", { { "VirtualCurrency", "GD" }, { "Amount", 250 } },
+            player.ticket, "round-add");
+        EXPECT_EQ(added.body["data"].value("Balance", -1), 250) << added.body.dump();
+    }
+    HttpReply bought = Call(proxy, "PurchaseItem",
+        { { "ItemId", "Cat" }, { "VirtualCurrency", "GD" }, { "Price", 100 }, { "StoreId", "Item" } }, player.ticket, "round-buy");
+    EXPECT_EQ(bought.body["data"]["Items"][0].value("ItemId", ""), "Cat") << bought.body.dump();
+    HttpReply refused = Call(proxy, "PurchaseItem",
+        { { "ItemId", "Lion" }, { "VirtualCurrency", "GD" }, { "Price", 500 }, { "StoreId", "Item" } }, player.ticket, "round-lion");
+    EXPECT_TRUE(IsErrorEnvelope(refused));
+    EXPECT_EQ(refused.body.value("error", ""), "InsufficientFunds");
+    EXPECT_EQ(Call(proxy, "UpdatePlayerStatistics", { { "Statistics", { { { "StatisticName", "rank" }, { "Value", 4242 } } } } },
+                  player.ticket)
+                  .status,
+        200);
+
+    HttpReply around = Call(proxy, "GetLeaderboardAroundPlayer", { { "StatisticName", "rank" }, { "MaxResultsCount", 1 } }, player.ticket);
+    ASSERT_EQ(around.body["data"]["Leaderboard"].size(), 1u) << around.body.dump();
+    const Json& entry = around.body["data"]["Leaderboard"][0];
+    EXPECT_EQ(entry.value("PlayFabId", ""), player.playFabId);
+    EXPECT_EQ(entry.value("DisplayName", ""), "Runner-Round");
+    EXPECT_EQ(entry.value("StatValue", 0), 4242);
+    HttpReply top = Call(proxy, "GetLeaderboard", { { "StatisticName", "rank" }, { "StartPosition", 0 }, { "MaxResultsCount", 100 } },
+        player.ticket);
+    EXPECT_NE(top.body["data"]["Leaderboard"].dump().find(player.playFabId), std::string::npos) << top.body.dump();
+
+    // What every instance reports for the account is the same.
+    for (int i = 0; i < Cluster::INSTANCES; ++i) {
+        Holdings holdings = HoldingsOf(cluster.instancePort(i), player.ticket, "Cat");
+        EXPECT_EQ(holdings.balance, 150) << "instance " << i;
+        EXPECT_EQ(holdings.items, 1) << "instance " << i;
+    }
+    // The name is the title's, not one instance's; signing in again finds the account.
+    Account other = SignIn(proxy, cluster.NewDeviceId());
+    for (int i = 0; i < Cluster::INSTANCES; ++i) {
+        HttpReply taken = Call(cluster.instancePort(i), "UpdateUserTitleDisplayName", { { "DisplayName", "runner-round" } }, other.ticket);
+        EXPECT_EQ(taken.body.value("error", ""), "NameNotAvailable") << "instance " << i << ": " << taken.body.dump();
+    }
+    EXPECT_EQ(SignIn(proxy, device).playFabId, player.playFabId);
+}
+
+TEST(Cluster, TheGamePlaysBuysAndReportsAScoreThroughTheProxy)
+{
+    Cluster& cluster = Cluster::Get();
+    const std::filesystem::path data = cluster.dir() / "game-through-proxy";
+    std::filesystem::create_directories(data);
+    ChildProgram game;
+    game.executable = TK_GAME_EXE;
+    game.args = { "--headless", "--autoplay", "--seed", "7", "--frames", "12000", "--data-dir", data.string(), "--backend",
+        "http://127.0.0.1:" + std::to_string(cluster.proxyPort()), "--report", (data / "report.json").string() };
+    game.outputPath = (data / "game.log").string();
+    ASSERT_EQ(ChildProcess::Run(game), 0) << ReadText(data / "game.log");
+
+    Json report = ReadJson(data / "report.json");
+    ASSERT_TRUE(report.is_object());
+    const Json& online = report["online"];
+    EXPECT_EQ(online.value("signed_in", false), true) << report.dump();
+    EXPECT_GT(online.value("my_best", 0), 0) << report.dump();
+    const Json& purchases = report["menus"]["purchases"];
+    ASSERT_FALSE(purchases.empty()) << report.dump();
+
+    // The service holds what the game says it did.
+    std::string device = ReadText(data / "device-id");
+    device.erase(device.find_last_not_of(" \n") + 1);
+    Account account = SignIn(cluster.instancePort(0), device);
+    ASSERT_FALSE(account.ticket.empty());
+    Holdings holdings = HoldingsOf(cluster.instancePort(1), account.ticket, purchases[0].get<std::string>());
+    EXPECT_EQ(holdings.balance, online.value("balance_end", -1));
+    EXPECT_GE(holdings.items, 1);
+    HttpReply around = Call(cluster.instancePort(2), "GetLeaderboardAroundPlayer",
+        { { "StatisticName", "rank" }, { "MaxResultsCount", 1 } }, account.ticket);
+    EXPECT_EQ(around.body["data"]["Leaderboard"][0].value("StatValue", -1), online.value("my_best", 0)) << around.body.dump();
+}
+
+} // namespace tk::server::test
