@@ -236,21 +236,31 @@ std::string PostgresProcess::Url(const std::string& database) const
     return std::string("postgresql://") + SUPERUSER + "@127.0.0.1:" + std::to_string(port_) + "/" + database;
 }
 
-std::string PostgresProcess::CreateDatabase()
+void PostgresProcess::Admin(const std::string& sql)
 {
-    const std::string name = "tk_" + std::to_string(++createdDatabases_);
     PGconn* admin = PQconnectdb(Url("postgres").c_str());
     std::unique_ptr<PGconn, decltype(&PQfinish)> closer(admin, &PQfinish);
     if (PQstatus(admin) != CONNECTION_OK)
         throw std::runtime_error(std::string("postgres test server: ") + PQerrorMessage(admin));
-    // The name is our own counter, never outside input.
-    PGresult* result = PQexec(admin, ("CREATE DATABASE " + name + " TEMPLATE template0").c_str());
+    PGresult* result = PQexec(admin, sql.c_str());
     bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     std::string error = PQresultErrorMessage(result);
     PQclear(result);
     if (!ok)
-        throw std::runtime_error("postgres test server: cannot create a database: " + error);
+        throw std::runtime_error("postgres test server: " + sql + ": " + error);
+}
+
+std::string PostgresProcess::CreateDatabase()
+{
+    // The name is our own counter, never outside input.
+    const std::string name = "tk_" + std::to_string(++createdDatabases_);
+    Admin("CREATE DATABASE " + name + " TEMPLATE template0");
     return Url(name);
+}
+
+void PostgresProcess::Checkpoint()
+{
+    Admin("CHECKPOINT");
 }
 
 } // namespace tk::server::test

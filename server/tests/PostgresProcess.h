@@ -36,6 +36,8 @@ public:
     std::string Url(const std::string& database) const;
     // A new empty database with a name of its own; its URL.
     std::string CreateDatabase();
+    // Writes every change out to the data files (CHECKPOINT).
+    void Checkpoint();
 
     // Stops the server (fast shutdown) and starts it again on the same
     // port and data, for tests of a database that goes away and comes back.
@@ -46,6 +48,7 @@ public:
 private:
     void InitCluster();
     bool Launch(); // false when the server exited before it answered
+    void Admin(const std::string& sql);
     void Run(const std::string& binary, const std::vector<std::string>& args, const std::string& log);
 
     std::string dir_;
