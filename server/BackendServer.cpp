@@ -62,7 +62,7 @@ std::unique_ptr<BackendServer> BackendServer::Start(BackendOptions options, std:
     state->options = std::move(options);
     BackendOptions& o = state->options;
     try {
-        state->pool = std::make_unique<DatabasePool>(o.dbPath);
+        state->pool = DatabasePool::Open(o.dbPath);
         state->api = std::make_unique<ApiDispatcher>(*state->pool, o.title, o.clock);
     } catch (const std::exception& e) {
         error = e.what();

@@ -73,12 +73,7 @@ wire::EmptyResult Leaderboards::UpdateStatistics(const Caller& caller, const wir
                 if (value == *old)
                     continue; // unchanged: the player keeps the place its value earned first
             }
-            int64_t seq = 0;
-            {
-                auto next = db.Prepare("UPDATE counters SET value = value + 1 WHERE name = 'statistic_seq' RETURNING value");
-                next->Step();
-                seq = next->Int(0);
-            }
+            const int64_t seq = db.NextChangeNumber();
             auto write = db.Prepare("INSERT INTO statistics (player_id, name, value, seq) VALUES (?, ?, ?, ?) "
                                     "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, seq = excluded.seq");
             write->Bind(1, caller.id).Bind(2, update.statisticName).Bind(3, value).Bind(4, seq).Run();

@@ -19,8 +19,8 @@ constexpr int EXIT_BAD_INPUT = 2;
 int AddTester(const ServerCommandLine& line, const TitleConfig& title)
 {
     try {
-        DatabasePool pool(line.dbPath);
-        Accounts accounts(pool, title, Clocks::System());
+        auto pool = DatabasePool::Open(line.dbPath);
+        Accounts accounts(*pool, title, Clocks::System());
         std::string id = accounts.AddTester(line.addTester);
         std::printf("tester \"%s\" is player %s\n", line.addTester.c_str(), id.c_str());
         return 0;

@@ -7,7 +7,7 @@ namespace tk::server::test {
 
 using DisplayNames = ServerFixture;
 
-TEST_F(DisplayNames, NamesAreComparedAfterCaseFoldingAndNormalisation)
+TEST_P(DisplayNames, NamesAreComparedAfterCaseFoldingAndNormalisation)
 {
     const std::string minji = NewPlayer(1);
     const std::string joon = NewPlayer(2);
@@ -43,7 +43,7 @@ TEST_F(DisplayNames, NamesAreComparedAfterCaseFoldingAndNormalisation)
     Data(Post("UpdateUserTitleDisplayName", { { "DisplayName", "MINJI" } }, minji));
 }
 
-TEST_F(DisplayNames, AccountInfoByNameFindsTheOwnerWithoutTheirSecrets)
+TEST_P(DisplayNames, AccountInfoByNameFindsTheOwnerWithoutTheirSecrets)
 {
     std::string minjiId;
     const std::string minji = NewPlayer(1, &minjiId);
@@ -64,11 +64,14 @@ class DisplayNamesOfThree : public ServerFixture {
     void Configure(TitleConfig& t) override { t.limits.displayNameMinLength = 3; }
 };
 
-TEST_F(DisplayNamesOfThree, TheLengthBoundsAreATitleSetting)
+TEST_P(DisplayNamesOfThree, TheLengthBoundsAreATitleSetting)
 {
     const std::string ticket = NewPlayer(1);
     EXPECT_EQ(Error(Post("UpdateUserTitleDisplayName", { { "DisplayName", "준호" } }, ticket)), "InvalidParams");
     Data(Post("UpdateUserTitleDisplayName", { { "DisplayName", "김준호" } }, ticket));
 }
+
+TK_ON_EACH_ENGINE(DisplayNames);
+TK_ON_EACH_ENGINE(DisplayNamesOfThree);
 
 } // namespace tk::server::test

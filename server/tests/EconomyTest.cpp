@@ -20,7 +20,7 @@ Json Coins(int amount)
 
 } // namespace
 
-TEST_F(Economy, SixteenConcurrentPurchasesNeverOverspend)
+TEST_P(Economy, SixteenConcurrentPurchasesNeverOverspend)
 {
     const std::string ticket = NewPlayer(1);
     Data(Post("AddUserVirtualCurrency", Coins(300), ticket));
@@ -45,7 +45,7 @@ TEST_F(Economy, SixteenConcurrentPurchasesNeverOverspend)
     EXPECT_EQ(inventory["Inventory"].size(), 3u);
 }
 
-TEST_F(Economy, ARepeatedRequestIdGetsTheFirstReplyAndChangesNothing)
+TEST_P(Economy, ARepeatedRequestIdGetsTheFirstReplyAndChangesNothing)
 {
     std::string other = NewPlayer(2);
     const std::string ticket = NewPlayer(1);
@@ -81,7 +81,7 @@ TEST_F(Economy, ARepeatedRequestIdGetsTheFirstReplyAndChangesNothing)
     EXPECT_EQ(balance(again), 680);
 }
 
-TEST_F(Economy, ClientAddsStayWithinThePerCallAndPerDayLimits)
+TEST_P(Economy, ClientAddsStayWithinThePerCallAndPerDayLimits)
 {
     const std::string ticket = NewPlayer(1);
     HttpReply tooMuch = Post("AddUserVirtualCurrency", Coins(1001), ticket);
@@ -111,7 +111,7 @@ class EconomyWithoutCaps : public ServerFixture {
     }
 };
 
-TEST_F(EconomyWithoutCaps, ABalanceNeverLeavesThe32BitRange)
+TEST_P(EconomyWithoutCaps, ABalanceNeverLeavesThe32BitRange)
 {
     const std::string ticket = NewPlayer(1);
     Data(Post("AddUserVirtualCurrency", Coins(2147483000), ticket));
@@ -128,11 +128,15 @@ class EconomyWithoutClientAdds : public ServerFixture {
     }
 };
 
-TEST_F(EconomyWithoutClientAdds, ACallTheTitleDoesNotAllowIsRefused)
+TEST_P(EconomyWithoutClientAdds, ACallTheTitleDoesNotAllowIsRefused)
 {
     const std::string ticket = NewPlayer(1);
     EXPECT_EQ(Error(Post("AddUserVirtualCurrency", Coins(1), ticket)), "APINotEnabledForGameClientAccess");
     Data(Post("SubtractUserVirtualCurrency", Coins(0), ticket));
 }
+
+TK_ON_EACH_ENGINE(Economy);
+TK_ON_EACH_ENGINE(EconomyWithoutCaps);
+TK_ON_EACH_ENGINE(EconomyWithoutClientAdds);
 
 } // namespace tk::server::test

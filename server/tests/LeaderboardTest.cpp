@@ -16,7 +16,7 @@ Json Statistic(int value)
 
 } // namespace
 
-TEST_F(Leaderboard, TiesGoToTheEarlierUpdateAndMaxKeepsTheBest)
+TEST_P(Leaderboard, TiesGoToTheEarlierUpdateAndMaxKeepsTheBest)
 {
     // Players 0..5 report in this order; 2 and 4 tie with 0 at 50, later.
     const int reports[][2] = { { 0, 50 }, { 1, 80 }, { 2, 50 }, { 3, 10 }, { 4, 50 }, { 5, 90 }, { 1, 20 } };
@@ -64,7 +64,7 @@ TEST_F(Leaderboard, TiesGoToTheEarlierUpdateAndMaxKeepsTheBest)
     EXPECT_TRUE(Data(Post("GetLeaderboardAroundPlayer", { { "StatisticName", "rank" } }, newcomer))["Leaderboard"].empty());
 }
 
-TEST_F(Leaderboard, ASecondServerOnTheSameFileSeesTheFirstOnesScores)
+TEST_P(Leaderboard, ASecondServerOnTheSameFileSeesTheFirstOnesScores)
 {
     std::string id;
     const std::string ticket = NewPlayer(1, &id);
@@ -84,5 +84,7 @@ TEST_F(Leaderboard, ASecondServerOnTheSameFileSeesTheFirstOnesScores)
     EXPECT_EQ(top[0]["PlayFabId"], id);
     EXPECT_EQ(top[0]["StatValue"], 70);
 }
+
+TK_ON_EACH_ENGINE(Leaderboard);
 
 } // namespace tk::server::test

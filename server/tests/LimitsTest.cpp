@@ -16,7 +16,7 @@ class Limits : public ServerFixture {
     }
 };
 
-TEST_F(Limits, ASessionThatCallsTooOftenWaitsForItsRetryAfter)
+TEST_P(Limits, ASessionThatCallsTooOftenWaitsForItsRetryAfter)
 {
     const std::string ticket = NewPlayer(1);
     const std::string other = NewPlayer(2);
@@ -31,7 +31,7 @@ TEST_F(Limits, ASessionThatCallsTooOftenWaitsForItsRetryAfter)
     Data(Post("GetUserInventory", Json::object(), ticket));
 }
 
-TEST_F(Limits, FailedSignInsFromAnAddressAreSlowedDown)
+TEST_P(Limits, FailedSignInsFromAnAddressAreSlowedDown)
 {
     const Json unknown = { { "TitleId", title.titleId }, { "CustomId", DeviceId(404) } };
     for (int i = 0; i < 3; ++i)
@@ -53,7 +53,7 @@ class AddressLimits : public ServerFixture {
     }
 };
 
-TEST_F(AddressLimits, AnAddressThatCallsTooOftenIsRefusedWhateverItSends)
+TEST_P(AddressLimits, AnAddressThatCallsTooOftenIsRefusedWhateverItSends)
 {
     const std::string ticket = NewPlayer(1);
     for (int i = 0; i < 3; ++i)
@@ -65,5 +65,8 @@ TEST_F(AddressLimits, AnAddressThatCallsTooOftenIsRefusedWhateverItSends)
     AdvanceClock(500);
     Data(Post("GetUserInventory", Json::object(), ticket));
 }
+
+TK_ON_EACH_ENGINE(Limits);
+TK_ON_EACH_ENGINE(AddressLimits);
 
 } // namespace tk::server::test

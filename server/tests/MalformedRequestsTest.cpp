@@ -27,7 +27,7 @@ std::string PaddedTo(size_t size)
 
 } // namespace
 
-TEST_F(MalformedRequests, AreAnsweredWithTheErrorEnvelope)
+TEST_P(MalformedRequests, AreAnsweredWithTheErrorEnvelope)
 {
     const std::string ticket = NewPlayer(1);
     struct Case {
@@ -83,7 +83,7 @@ TEST_F(MalformedRequests, AreAnsweredWithTheErrorEnvelope)
     EXPECT_EQ(Data(Post("GetUserInventory", Json::object(), ticket))["VirtualCurrency"]["GD"], 3);
 }
 
-TEST_F(MalformedRequests, PathsAndMethodsThatAreNoCallGetTheEnvelopeToo)
+TEST_P(MalformedRequests, PathsAndMethodsThatAreNoCallGetTheEnvelopeToo)
 {
     httplib::Client client("127.0.0.1", server->port());
     auto get = client.Get("/Client/GetUserInventory");
@@ -96,5 +96,7 @@ TEST_F(MalformedRequests, PathsAndMethodsThatAreNoCallGetTheEnvelopeToo)
         EXPECT_EQ(body.value("code", 0), result->status);
     }
 }
+
+TK_ON_EACH_ENGINE(MalformedRequests);
 
 } // namespace tk::server::test

@@ -6,6 +6,8 @@
 
 #include <httplib.h>
 
+#include "PostgresProcess.h"
+
 namespace tk::server::test {
 
 TempDir::TempDir()
@@ -29,9 +31,22 @@ TitleConfig ShippedTitle()
     return title ? *title : TitleConfig {};
 }
 
+std::string NewDatabase(Engine engine, const TempDir& dir)
+{
+    if (engine == Engine::Postgres)
+        return PostgresProcess::Shared().CreateDatabase();
+    static int files = 0;
+    return (dir.path / ("backend-" + std::to_string(++files) + ".db")).string();
+}
+
+std::string EngineName(const ::testing::TestParamInfo<Engine>& info)
+{
+    return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
 void ServerFixture::SetUp()
 {
-    dbPath = (dir.path / "backend.db").string();
+    dbPath = NewDatabase(GetParam(), dir);
     title = ShippedTitle();
     Configure(title);
     *clock = std::chrono::duration_cast<std::chrono::milliseconds>(

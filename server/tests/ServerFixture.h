@@ -1,7 +1,8 @@
 #pragma once
 // A real backend server on loopback with a fresh database, and a client to
 // call it over HTTP. The server's clock is the fixture's, so a test can step
-// over an expiry or a day.
+// over an expiry or a day. Every test runs on each storage engine: an
+// SQLite file, and a database of its own on the test program's PostgreSQL.
 
 #include <atomic>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/BackendServer.h"
+#include "server/storage/Database.h"
 
 namespace tk::server::test {
 
@@ -42,7 +44,11 @@ TitleConfig ShippedTitle();
 // A device id long enough to create an account.
 std::string DeviceId(int n);
 
-class ServerFixture : public ::testing::Test {
+// A fresh empty database on `engine`: a file in `dir`, or a PostgreSQL URL.
+std::string NewDatabase(Engine engine, const TempDir& dir);
+std::string EngineName(const ::testing::TestParamInfo<Engine>& info);
+
+class ServerFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -66,7 +72,7 @@ protected:
     void AdvanceClock(int64_t ms) { now_ += ms; }
 
     TempDir dir;
-    std::string dbPath;
+    std::string dbPath; // the SQLite file or the PostgreSQL URL
     TitleConfig title;
     std::unique_ptr<BackendServer> server;
     std::shared_ptr<std::atomic<int64_t>> clock = std::make_shared<std::atomic<int64_t>>(0);
@@ -76,3 +82,9 @@ private:
 };
 
 } // namespace tk::server::test
+
+// Runs every TEST_P of a ServerFixture suite once on each engine.
+#define TK_ON_EACH_ENGINE(Suite)                                                                                      \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                                          \
+        ::testing::Values(::tk::server::Engine::Sqlite, ::tk::server::Engine::Postgres),                              \
+        ::tk::server::test::EngineName)
