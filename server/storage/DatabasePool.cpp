@@ -36,6 +36,14 @@ DatabasePool::Lease::~Lease()
     pool_.free_.push_back(std::move(db_));
 }
 
+void DatabasePool::Ping()
+{
+    Lease db(*this);
+    // The schema's first page is read from the file, so a file gone bad
+    // shows here.
+    db->Prepare("SELECT count(*) FROM sqlite_schema")->Step();
+}
+
 size_t DatabasePool::QueuedWrites()
 {
     std::lock_guard lock(queueMutex_);

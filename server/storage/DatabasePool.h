@@ -67,6 +67,9 @@ public:
         }
     }
 
+    // Reads from the database; throws DatabaseError when it does not answer.
+    void Ping();
+
     const std::string& path() const { return path_; }
     // Writes waiting for a group to take them.
     size_t QueuedWrites();
