@@ -52,6 +52,7 @@ void ServerFixture::StartServer()
     options.title = title;
     auto shared = clock;
     options.clock = [shared] { return shared->load(); };
+    ConfigureServer(options);
     std::string error;
     server = BackendServer::Start(std::move(options), error);
     ASSERT_TRUE(server) << error;
@@ -65,7 +66,7 @@ void ServerFixture::StopServer()
 namespace {
 
 HttpReply Send(BackendServer& server, const std::string& call, const std::string& body, const std::string& contentType,
-    const std::string& ticket, const std::optional<std::string>& requestId)
+    const std::string& ticket, const std::optional<std::string>& requestId, const std::string& forwardedFor)
 {
     httplib::Client client("127.0.0.1", server.port());
     client.set_read_timeout(10, 0);
@@ -74,6 +75,8 @@ HttpReply Send(BackendServer& server, const std::string& call, const std::string
         headers.emplace("X-Authorization", ticket);
     if (requestId)
         headers.emplace("X-Request-Id", *requestId);
+    if (!forwardedFor.empty())
+        headers.emplace("X-Forwarded-For", forwardedFor);
     auto result = client.Post(("/Client/" + call).c_str(), headers, body, contentType.c_str());
     HttpReply reply;
     if (!result)
@@ -89,13 +92,13 @@ HttpReply Send(BackendServer& server, const std::string& call, const std::string
 HttpReply ServerFixture::Post(const std::string& call, const Json& body, const std::string& ticket,
     const std::optional<std::string>& requestId)
 {
-    return Send(*server, call, body.dump(), "application/json", ticket, requestId);
+    return Send(*server, call, body.dump(), "application/json", ticket, requestId, forwardedFor);
 }
 
 HttpReply ServerFixture::PostRaw(const std::string& call, const std::string& body, const std::string& contentType,
     const std::string& ticket)
 {
-    return Send(*server, call, body, contentType, ticket, std::nullopt);
+    return Send(*server, call, body, contentType, ticket, std::nullopt, forwardedFor);
 }
 
 Json ServerFixture::Data(const HttpReply& reply)

@@ -42,8 +42,10 @@ class ServerFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Lets a test change the title before the server starts.
+    // Lets a test change the title and the server's options before the
+    // server starts.
     virtual void Configure(TitleConfig&) { }
+    virtual void ConfigureServer(BackendOptions&) { }
 
     void StartServer();
     void StopServer();
@@ -63,6 +65,8 @@ protected:
 
     TempDir dir;
     std::string dbPath;
+    // Sent as X-Forwarded-For when set.
+    std::string forwardedFor;
     TitleConfig title;
     std::unique_ptr<BackendServer> server;
     std::shared_ptr<std::atomic<int64_t>> clock = std::make_shared<std::atomic<int64_t>>(0);
