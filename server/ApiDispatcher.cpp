@@ -18,7 +18,7 @@ bool IsLoginCall(std::string_view call)
     return call == wire::LoginWithCustomIdRequest::CALL || call == wire::LoginWithGoogleAccountRequest::CALL;
 }
 
-// Refusals that count against an address's failed sign-ins.
+// Refusals that count as a failed sign-in.
 bool IsFailedLogin(ErrorCode code)
 {
     return code == ErrorCode::AccountNotFound || code == ErrorCode::InvalidTitleId
@@ -32,6 +32,15 @@ bool IsJsonContentType(const std::string& type)
         lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
     return lower.rfind("application/json", 0) == 0
         && (lower.size() == 16 || lower[16] == ';' || lower[16] == ' ');
+}
+
+// Failed sign-ins count per sign-in id from one address: behind a proxy or
+// a carrier's shared address many players share the address, and one of
+// them mistyping must not lock the others out.
+std::string LoginKey(const std::string& address, const Json& body)
+{
+    const Json* id = body.is_object() && body.contains("CustomId") ? &body["CustomId"] : nullptr;
+    return address + '\n' + (id && id->is_string() ? id->get<std::string>() : std::string());
 }
 
 struct TooDeep { };
@@ -128,16 +137,17 @@ ApiReply ApiDispatcher::Handle(const ApiRequest& request)
 {
     ApiReply reply;
     int retryAfter = 0;
+    std::string loginKey;
     try {
-        Json data = Dispatch(request, reply);
+        Json data = Dispatch(request, reply, loginKey);
         reply.status = 200;
         reply.body = wire::SuccessEnvelope(std::move(data)).dump();
         reply.outcome = "OK";
         return reply;
     } catch (const CallFailure& failure) {
         WireError error = failure.error;
-        if (IsLoginCall(request.call) && IsFailedLogin(error.code))
-            failedLogins_.Spend(request.address, clock_());
+        if (!loginKey.empty() && IsFailedLogin(error.code))
+            failedLogins_.Spend(loginKey, clock_());
         if (HttpStatusOf(error.code) == 429)
             retryAfter = reply.retryAfterSeconds;
         ApiReply refused = ErrorReply(error, retryAfter);
@@ -154,7 +164,7 @@ ApiReply ApiDispatcher::Handle(const ApiRequest& request)
     }
 }
 
-Json ApiDispatcher::Dispatch(const ApiRequest& request, ApiReply& reply)
+Json ApiDispatcher::Dispatch(const ApiRequest& request, ApiReply& reply, std::string& loginKey)
 {
     const int64_t now = clock_();
     if (int wait = perAddress_.Take(request.address, now)) {
@@ -170,14 +180,15 @@ Json ApiDispatcher::Dispatch(const ApiRequest& request, ApiReply& reply)
     if (!IsJsonContentType(request.contentType))
         throw CallFailure(ErrorCode::InvalidContentType, "The request's Content-Type must be application/json");
     const bool login = IsLoginCall(request.call);
+    Json body = ParseBody(request.body);
     if (login) {
-        if (int wait = failedLogins_.WaitSeconds(request.address, now)) {
+        loginKey = LoginKey(request.address, body);
+        if (int wait = failedLogins_.WaitSeconds(loginKey, now)) {
             reply.retryAfterSeconds = wait;
             throw CallFailure(ErrorCode::FailedLoginAttemptRateLimitExceeded,
-                "Too many failed sign-ins from this address; wait before trying again");
+                "Too many failed sign-ins for this id from this address; wait before trying again");
         }
     }
-    Json body = ParseBody(request.body);
     Context context { request, body, {} };
     if (!login) {
         context.caller = accounts_.Authenticate(request.ticket);

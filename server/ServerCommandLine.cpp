@@ -6,6 +6,20 @@
 
 namespace tk::server {
 
+namespace {
+
+double Seconds(Milliseconds ms)
+{
+    return static_cast<double>(ms.count()) / 1000.0;
+}
+
+Milliseconds FromSeconds(double seconds)
+{
+    return Milliseconds(static_cast<int64_t>(seconds * 1000.0 + 0.5));
+}
+
+} // namespace
+
 bool ServerCommandLine::SplitListen(const std::string& text, std::string& host, int& port)
 {
     size_t colon = text.rfind(':');
@@ -42,6 +56,16 @@ std::optional<ServerCommandLine> ServerCommandLine::Parse(int argc, char** argv,
     cli.add_option("--add-tester", o.addTester, "create a tester account for the typed-name login, then exit");
     cli.add_flag("--check", o.check, "check the title configuration, then exit 0 (valid) or 2");
     cli.add_option("--workers", o.workers, "worker threads")->check(CLI::Range(1, 256))->capture_default_str();
+    cli.add_option("--trusted-proxy", o.trustedProxies,
+           "a proxy (ADDR or ADDR/BITS; repeat or separate with commas) whose X-Forwarded-For names the client")
+        ->delimiter(',');
+    double idle = Seconds(o.http.idleTimeout), header = Seconds(o.http.headerTimeout), body = Seconds(o.http.bodyTimeout);
+    cli.add_option("--idle-timeout", idle, "seconds a connection may wait with no request under way")
+        ->check(CLI::Range(0.001, 86400.0))->capture_default_str();
+    cli.add_option("--header-timeout", header, "seconds from a request's first byte to the end of its header")
+        ->check(CLI::Range(0.001, 3600.0))->capture_default_str();
+    cli.add_option("--body-timeout", body, "seconds from the end of a request's header to the end of its body")
+        ->check(CLI::Range(0.001, 3600.0))->capture_default_str();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -57,6 +81,9 @@ std::optional<ServerCommandLine> ServerCommandLine::Parse(int argc, char** argv,
         exitStatus = 2;
         return std::nullopt;
     };
+    o.http.idleTimeout = FromSeconds(idle);
+    o.http.headerTimeout = FromSeconds(header);
+    o.http.bodyTimeout = FromSeconds(body);
     if (!SplitListen(listen, o.host, o.port))
         return fail("--listen takes ADDR:PORT, e.g. 127.0.0.1:8443");
     if (!o.check && db->count() == 0)

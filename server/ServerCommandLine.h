@@ -3,6 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "HttpLimits.h"
 
 namespace tk::server {
 
@@ -16,6 +19,8 @@ struct ServerCommandLine {
     std::string addTester;
     bool check = false;
     size_t workers = 16;
+    std::vector<std::string> trustedProxies;
+    HttpLimits http;
 
     // Nothing (with the exit status) for --help or a bad command line.
     static std::optional<ServerCommandLine> Parse(int argc, char** argv, int& exitStatus);

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "BackendServer.h"
+#include "OpenFileLimit.h"
 #include "ServerCommandLine.h"
 #include "storage/DatabasePool.h"
 #include "Accounts.h"
@@ -71,19 +72,28 @@ int main(int argc, char** argv)
     options.tlsCert = line->tlsCert;
     options.tlsKey = line->tlsKey;
     options.workers = line->workers;
+    options.trustedProxies = line->trustedProxies;
+    options.http = line->http;
     options.accessLog = [](const std::string& entry) {
         std::fprintf(stderr, "%s\n", entry.c_str());
     };
+    RaiseOpenFileLimit();
     std::string error;
     auto server = BackendServer::Start(std::move(options), error);
     if (!server) {
         std::fprintf(stderr, "tumblekin-server: %s\n", error.c_str());
         return EXIT_BAD_INPUT;
     }
+    // The address actually bound (--listen with port 0 picks one), alone on
+    // stdout so that a script can read it.
+    const bool v6 = line->host.find(':') != std::string::npos;
+    std::printf("%s%s%s:%d\n", v6 ? "[" : "", line->host.c_str(), v6 ? "]" : "", server->port());
+    std::fflush(stdout);
     std::fprintf(stderr, "tumblekin-server: serving %s\n", server->BaseUrl().c_str());
     int signal = 0;
     sigwait(&stopSignals, &signal);
     std::fprintf(stderr, "tumblekin-server: stopping\n");
     server->Stop();
+    std::fprintf(stderr, "tumblekin-server: stopped\n");
     return 0;
 }

@@ -67,6 +67,7 @@ void ServerFixture::StartServer()
     options.title = title;
     auto shared = clock;
     options.clock = [shared] { return shared->load(); };
+    ConfigureServer(options);
     std::string error;
     server = BackendServer::Start(std::move(options), error);
     ASSERT_TRUE(server) << error;
@@ -78,7 +79,7 @@ void ServerFixture::StopServer()
 }
 
 HttpReply Send(int port, const std::string& call, const std::string& body, const std::string& contentType,
-    const std::string& ticket, const std::optional<std::string>& requestId)
+    const std::string& ticket, const std::optional<std::string>& requestId, const std::string& forwardedFor)
 {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(10, 0);
@@ -87,6 +88,8 @@ HttpReply Send(int port, const std::string& call, const std::string& body, const
         headers.emplace("X-Authorization", ticket);
     if (requestId)
         headers.emplace("X-Request-Id", *requestId);
+    if (!forwardedFor.empty())
+        headers.emplace("X-Forwarded-For", forwardedFor);
     auto result = client.Post(("/Client/" + call).c_str(), headers, body, contentType.c_str());
     HttpReply reply;
     if (!result)
@@ -100,13 +103,13 @@ HttpReply Send(int port, const std::string& call, const std::string& body, const
 HttpReply ServerFixture::Post(const std::string& call, const Json& body, const std::string& ticket,
     const std::optional<std::string>& requestId)
 {
-    return Send(server->port(), call, body.dump(), "application/json", ticket, requestId);
+    return Send(server->port(), call, body.dump(), "application/json", ticket, requestId, forwardedFor);
 }
 
 HttpReply ServerFixture::PostRaw(const std::string& call, const std::string& body, const std::string& contentType,
     const std::string& ticket)
 {
-    return Send(server->port(), call, body, contentType, ticket, std::nullopt);
+    return Send(server->port(), call, body, contentType, ticket, std::nullopt, forwardedFor);
 }
 
 Json ServerFixture::Data(const HttpReply& reply)

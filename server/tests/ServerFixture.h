@@ -28,7 +28,8 @@ struct HttpReply {
 
 // One call to the server on loopback `port`, over a connection of its own.
 HttpReply Send(int port, const std::string& call, const std::string& body, const std::string& contentType = "application/json",
-    const std::string& ticket = "", const std::optional<std::string>& requestId = std::nullopt);
+    const std::string& ticket = "", const std::optional<std::string>& requestId = std::nullopt,
+    const std::string& forwardedFor = "");
 
 // A temporary directory removed with the object.
 class TempDir {
@@ -52,8 +53,10 @@ class ServerFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Lets a test change the title before the server starts.
+    // Lets a test change the title and the server's options before the
+    // server starts.
     virtual void Configure(TitleConfig&) { }
+    virtual void ConfigureServer(BackendOptions&) { }
 
     void StartServer();
     void StopServer();
@@ -73,6 +76,8 @@ protected:
 
     TempDir dir;
     std::string dbPath; // the SQLite file or the PostgreSQL URL
+    // Sent as X-Forwarded-For when set.
+    std::string forwardedFor;
     TitleConfig title;
     std::unique_ptr<BackendServer> server;
     std::shared_ptr<std::atomic<int64_t>> clock = std::make_shared<std::atomic<int64_t>>(0);

@@ -19,6 +19,8 @@ public:
     ~ServerProcess();
     int port() const { return port_; }
     void Kill9();
+    // Sends SIGTERM and waits; the exit status (or 128 + signal).
+    int Terminate();
 
 private:
     int pid_ = -1;

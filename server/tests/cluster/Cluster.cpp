@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "PostgresProcess.h"
+
 namespace tk::server::test {
 
 namespace {
@@ -34,7 +36,7 @@ Cluster& Cluster::Get()
 
 std::vector<std::string> Cluster::InstanceArgs(const std::string& database) const
 {
-    return { "--title", titlePath_, "--db", database, "--workers", "8" };
+    return { "--title", titlePath_, "--db", database, "--workers", "8", "--trusted-proxy", "127.0.0.1" };
 }
 
 void Cluster::SetUp()
@@ -43,7 +45,7 @@ void Cluster::SetUp()
     (void)registered;
     dir_ = std::make_unique<TempDir>();
     titlePath_ = WriteTitle(dir());
-    database_ = (dir() / "cluster.db").string();
+    database_ = PostgresProcess::Shared().CreateDatabase();
     for (int i = 0; i < INSTANCES; ++i) {
         auto& instance = instances_[static_cast<size_t>(i)];
         instance = std::make_unique<ServerProcess>(InstanceArgs(database_));

@@ -1,5 +1,5 @@
 #pragma once
-// Three tumblekin-server processes on one database with HAProxy in front,
+// Three tumblekin-server processes on one PostgreSQL with HAProxy in front,
 // all on loopback, started once for the whole test program (a global test
 // environment) and torn down at its end. A test that kills an instance
 // starts it again before it ends, so the next one finds all three up.
@@ -30,7 +30,7 @@ public:
     int proxyPort() const { return proxy_ ? proxy_->port() : 0; }
     int instancePort(int i) const { return ports_.at(static_cast<size_t>(i)); }
     const ProxyProcess& proxy() const { return *proxy_; }
-    // What the instances were given as --db, and the title file.
+    // The PostgreSQL URL the instances were given as --db, and the title file.
     const std::string& database() const { return database_; }
     const std::string& titlePath() const { return titlePath_; }
     const std::filesystem::path& dir() const { return dir_->path; }
