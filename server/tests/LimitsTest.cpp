@@ -31,6 +31,17 @@ TEST_P(Limits, ASessionThatCallsTooOftenWaitsForItsRetryAfter)
     Data(Post("GetUserInventory", Json::object(), ticket));
 }
 
+TEST_P(Limits, ARateLimitedWriteIsNotTheAnswerOfItsKey)
+{
+    const std::string ticket = NewPlayer(1);
+    for (int i = 0; i < 5; ++i)
+        Data(Post("GetUserInventory", Json::object(), ticket));
+    const Json add = { { "VirtualCurrency", "GD" }, { "Amount", 10 } };
+    EXPECT_EQ(Error(Post("AddUserVirtualCurrency", add, ticket, "add-1")), "APIClientRequestRateLimitExceeded");
+    AdvanceClock(1000);
+    EXPECT_EQ(Data(Post("AddUserVirtualCurrency", add, ticket, "add-1"))["Balance"], 10);
+}
+
 TEST_P(Limits, FailedSignInsFromAnAddressAreSlowedDown)
 {
     const Json unknown = { { "TitleId", title.titleId }, { "CustomId", DeviceId(404) } };

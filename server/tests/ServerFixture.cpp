@@ -62,14 +62,21 @@ void ServerFixture::TearDown()
 
 void ServerFixture::StartServer()
 {
+    server = StartAnother();
+    ASSERT_TRUE(server);
+}
+
+std::unique_ptr<BackendServer> ServerFixture::StartAnother()
+{
     BackendOptions options;
     options.dbPath = dbPath;
     options.title = title;
     auto shared = clock;
     options.clock = [shared] { return shared->load(); };
     std::string error;
-    server = BackendServer::Start(std::move(options), error);
-    ASSERT_TRUE(server) << error;
+    auto started = BackendServer::Start(std::move(options), error);
+    EXPECT_TRUE(started) << error;
+    return started;
 }
 
 void ServerFixture::StopServer()
@@ -104,7 +111,13 @@ HttpReply Send(BackendServer& server, const std::string& call, const std::string
 HttpReply ServerFixture::Post(const std::string& call, const Json& body, const std::string& ticket,
     const std::optional<std::string>& requestId)
 {
-    return Send(*server, call, body.dump(), "application/json", ticket, requestId);
+    return PostTo(*server, call, body, ticket, requestId);
+}
+
+HttpReply ServerFixture::PostTo(BackendServer& to, const std::string& call, const Json& body, const std::string& ticket,
+    const std::optional<std::string>& requestId)
+{
+    return Send(to, call, body.dump(), "application/json", ticket, requestId);
 }
 
 HttpReply ServerFixture::PostRaw(const std::string& call, const std::string& body, const std::string& contentType,
