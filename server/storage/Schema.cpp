@@ -141,6 +141,11 @@ constexpr std::array MIGRATIONS = {
     );
     CREATE INDEX replies_by_age ON replies(created_ms);
     )sql" },
+    // A key's first answer is kept when it was a refusal too.
+    Step {
+        "ALTER TABLE replies ADD COLUMN refused INTEGER NOT NULL DEFAULT 0",
+        "ALTER TABLE replies ADD COLUMN refused INTEGER NOT NULL DEFAULT 0",
+    },
 };
 
 } // namespace

@@ -62,6 +62,12 @@ void ServerFixture::TearDown()
 
 void ServerFixture::StartServer()
 {
+    server = StartAnother();
+    ASSERT_TRUE(server);
+}
+
+std::unique_ptr<BackendServer> ServerFixture::StartAnother()
+{
     BackendOptions options;
     options.dbPath = dbPath;
     options.title = title;
@@ -69,8 +75,9 @@ void ServerFixture::StartServer()
     options.clock = [shared] { return shared->load(); };
     ConfigureServer(options);
     std::string error;
-    server = BackendServer::Start(std::move(options), error);
-    ASSERT_TRUE(server) << error;
+    auto started = BackendServer::Start(std::move(options), error);
+    EXPECT_TRUE(started) << error;
+    return started;
 }
 
 void ServerFixture::StopServer()
@@ -103,7 +110,13 @@ HttpReply Send(int port, const std::string& call, const std::string& body, const
 HttpReply ServerFixture::Post(const std::string& call, const Json& body, const std::string& ticket,
     const std::optional<std::string>& requestId)
 {
-    return Send(server->port(), call, body.dump(), "application/json", ticket, requestId, forwardedFor);
+    return PostTo(*server, call, body, ticket, requestId);
+}
+
+HttpReply ServerFixture::PostTo(BackendServer& to, const std::string& call, const Json& body, const std::string& ticket,
+    const std::optional<std::string>& requestId)
+{
+    return Send(to.port(), call, body.dump(), "application/json", ticket, requestId, forwardedFor);
 }
 
 HttpReply ServerFixture::PostRaw(const std::string& call, const std::string& body, const std::string& contentType,

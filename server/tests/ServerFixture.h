@@ -60,8 +60,12 @@ protected:
 
     void StartServer();
     void StopServer();
+    // Another instance on the same database, with the same clock and title.
+    std::unique_ptr<BackendServer> StartAnother();
 
     HttpReply Post(const std::string& call, const Json& body, const std::string& ticket = "",
+        const std::optional<std::string>& requestId = std::nullopt);
+    static HttpReply PostTo(BackendServer& to, const std::string& call, const Json& body, const std::string& ticket = "",
         const std::optional<std::string>& requestId = std::nullopt);
     HttpReply PostRaw(const std::string& call, const std::string& body, const std::string& contentType,
         const std::string& ticket = "");
