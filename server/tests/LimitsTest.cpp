@@ -1,4 +1,4 @@
-// Request rates per session and per address, and failed sign-ins per
+// Request rates per session and per address, and failed sign-ins per id and
 // address: refused with 429 and a Retry-After, and allowed again once the
 // time has passed.
 
@@ -31,18 +31,22 @@ TEST_F(Limits, ASessionThatCallsTooOftenWaitsForItsRetryAfter)
     Data(Post("GetUserInventory", Json::object(), ticket));
 }
 
-TEST_F(Limits, FailedSignInsFromAnAddressAreSlowedDown)
+TEST_F(Limits, FailedSignInsSlowDownThatIdFromThatAddressOnly)
 {
     const Json unknown = { { "TitleId", title.titleId }, { "CustomId", DeviceId(404) } };
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Error(Post("LoginWithCustomID", unknown)), "AccountNotFound");
-    // Now even a good sign-in waits: the address has used its tries.
-    HttpReply slowed = Post("LoginWithCustomID", { { "TitleId", title.titleId }, { "CustomId", DeviceId(1) }, { "CreateAccount", true } });
+    // Now even a good sign-in of that id waits: it has used its tries here.
+    Json create = unknown;
+    create["CreateAccount"] = true;
+    HttpReply slowed = Post("LoginWithCustomID", create);
     EXPECT_EQ(slowed.status, 429);
     EXPECT_EQ(Error(slowed), "FailedLoginAttemptRateLimitExceeded");
     EXPECT_EQ(slowed.retryAfter, "20");
-    AdvanceClock(20 * 1000);
+    // Another player at the same address signs in as usual.
     NewPlayer(1);
+    AdvanceClock(20 * 1000);
+    NewPlayer(404);
 }
 
 class AddressLimits : public ServerFixture {
