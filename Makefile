@@ -30,7 +30,7 @@ test: build
 SANITIZE_DIR ?= build-sanitize
 test-sanitize: setup
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" -DTK_SANITIZE=ON >/dev/null
-	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target tumblekin_tests tumblekin tumblekin_server_tests tumblekin-server
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target tumblekin_tests tumblekin tumblekin_server_tests tumblekin-server tumblekin_cluster_tests
 	@ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --timeout 600
 

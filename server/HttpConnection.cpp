@@ -63,6 +63,11 @@ public:
     {
         net::post(stream_.get_executor(), [self = Self()] {
             self->stopping_ = true;
+            beast::error_code ec;
+            // A request that has already arrived is served, then the
+            // connection closes.
+            if (self->phase_ == Phase::Waiting && self->Lowest().socket().available(ec) > 0)
+                return;
             if (self->phase_ != Phase::Calling && self->phase_ != Phase::Writing && self->phase_ != Phase::Lingering)
                 self->Close();
         });

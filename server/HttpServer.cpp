@@ -32,6 +32,7 @@ std::string PeerOf(const tcp::socket& socket)
 HttpServer::HttpServer(Options options, HttpHandlers handlers)
     : options_(std::move(options))
     , handlers_(std::move(handlers))
+    , busy_(io_.get_executor())
     , acceptor_(net::make_strand(io_))
     , acceptRetry_(acceptor_.get_executor())
     , workers_(options_.workers, options_.queuedCalls)
@@ -165,6 +166,7 @@ void HttpServer::Stop(Milliseconds grace)
         connection->Abort();
     open.clear();
     workers_.Shutdown();
+    busy_.reset();
     io_.stop();
     for (auto& thread : threads_)
         thread.join();

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -105,6 +106,9 @@ private:
     bool stopped_ = false;
 
     boost::asio::io_context io_;
+    // Keeps the loop running while a call is on a worker and nothing else
+    // is under way (as when stopping).
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> busy_;
     std::unique_ptr<boost::asio::ssl::context> tls_;
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer acceptRetry_;

@@ -110,13 +110,13 @@ HttpReply Send(int port, const std::string& call, const std::string& body, const
 HttpReply ServerFixture::Post(const std::string& call, const Json& body, const std::string& ticket,
     const std::optional<std::string>& requestId)
 {
-    return PostTo(*server, call, body, ticket, requestId);
+    return Send(server->port(), call, body.dump(), "application/json", ticket, requestId, forwardedFor);
 }
 
 HttpReply ServerFixture::PostTo(BackendServer& to, const std::string& call, const Json& body, const std::string& ticket,
     const std::optional<std::string>& requestId)
 {
-    return Send(to.port(), call, body.dump(), "application/json", ticket, requestId, forwardedFor);
+    return Send(to.port(), call, body.dump(), "application/json", ticket, requestId);
 }
 
 HttpReply ServerFixture::PostRaw(const std::string& call, const std::string& body, const std::string& contentType,

@@ -110,11 +110,16 @@ ServerProcess::~ServerProcess()
     }
 }
 
-int ServerProcess::Terminate()
+void ServerProcess::Signal(int signal)
+{
+    if (pid_ > 0)
+        kill(pid_, signal);
+}
+
+int ServerProcess::Wait()
 {
     if (pid_ <= 0)
         return -1;
-    kill(pid_, SIGTERM);
     int status = StatusOf(pid_);
     pid_ = -1;
     return status;

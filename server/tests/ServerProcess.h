@@ -19,8 +19,9 @@ public:
     ~ServerProcess();
     int port() const { return port_; }
     void Kill9();
-    // Sends SIGTERM and waits; the exit status (or 128 + signal).
-    int Terminate();
+    void Signal(int signal);
+    // Waits for it to exit; its status (or 128 + signal).
+    int Wait();
 
 private:
     int pid_ = -1;

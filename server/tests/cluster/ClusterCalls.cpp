@@ -1,11 +1,26 @@
 #include "ClusterCalls.h"
 
+#include <httplib.h>
+
 namespace tk::server::test {
 
 HttpReply Call(int port, const std::string& call, const Json& body, const std::string& ticket, const std::string& requestId)
 {
     return Send(port, call, body.dump(), "application/json", ticket,
         requestId.empty() ? std::nullopt : std::optional<std::string>(requestId));
+}
+
+HttpReply Get(int port, const std::string& path)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(10, 0);
+    auto result = client.Get(path.c_str());
+    HttpReply reply;
+    if (result) {
+        reply.status = result->status;
+        reply.body = Json::parse(result->body, nullptr, false);
+    }
+    return reply;
 }
 
 bool IsErrorEnvelope(const HttpReply& reply)

@@ -15,6 +15,9 @@ struct Account {
 HttpReply Call(int port, const std::string& call, const Json& body, const std::string& ticket = "",
     const std::string& requestId = "");
 
+// GET of `path` (an operator's page such as /healthz).
+HttpReply Get(int port, const std::string& path);
+
 // True for a refusal in the protocol's envelope: a JSON object with the
 // error's name and code, an HTTP status equal to its code, and no "data".
 bool IsErrorEnvelope(const HttpReply& reply);

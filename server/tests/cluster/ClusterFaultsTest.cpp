@@ -8,6 +8,7 @@
 
 #include "Cluster.h"
 #include "ClusterCalls.h"
+#include "PostgresProcess.h"
 
 namespace tk::server::test {
 
@@ -18,41 +19,57 @@ constexpr int PRICE = 100;
 
 // One client's writes on its own account: three adds, then a purchase, and
 // again, so the balance always pays. Each write is sent until it is
-// answered; what the answers were and what came back when no write was
-// answered are kept for the checks.
+// answered, for a minute at the most; what was answered and every reply
+// that was not a success are kept for the checks.
 struct Writer {
     Account account;
     int answeredAdds = 0;
     int answeredPurchases = 0;
     int unanswered = 0;
-    std::vector<HttpReply> refusals; // every reply that was not a success
+    std::vector<HttpReply> refusals;
 };
 
-void Write(int port, Writer& writer, int operations, std::atomic<int>& answered, const std::string& keyPrefix)
+// What the clients have seen so far, for the test to act on.
+struct Progress {
+    std::atomic<int> answered { 0 };
+    std::atomic<int> refused { 0 };
+};
+
+void Write(int port, Writer& writer, int operations, Progress& progress, const std::string& keyPrefix)
 {
     for (int n = 0; n < operations; ++n) {
         const bool purchase = n % 4 == 3;
         const std::string key = keyPrefix + std::to_string(n);
         bool done = false;
-        for (int attempt = 0; attempt < 200 && !done; ++attempt) {
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done && std::chrono::steady_clock::now() < bound) {
             HttpReply reply = purchase
                 ? Call(port, "PurchaseItem", { { "ItemId", "Cat" }, { "VirtualCurrency", "GD" }, { "Price", PRICE }, { "StoreId", "Item" } },
                     writer.account.ticket, key)
                 : Call(port, "AddUserVirtualCurrency", { { "VirtualCurrency", "GD" }, { "Amount", ADD } }, writer.account.ticket, key);
-            if (reply.status == 200) {
-                done = true;
-                break;
+            done = reply.status == 200;
+            if (!done) {
+                writer.refusals.push_back(reply);
+                ++progress.refused;
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
             }
-            writer.refusals.push_back(reply);
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
         if (!done) {
             ++writer.unanswered;
             continue;
         }
         ++(purchase ? writer.answeredPurchases : writer.answeredAdds);
-        ++answered;
+        ++progress.answered;
     }
+}
+
+// Waits (boundedly) until `count` says at least `target`.
+bool WaitFor(const std::atomic<int>& count, int target)
+{
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (count < target && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return count >= target;
 }
 
 // Every refusal a client saw: no reply at all (a connection cut), or the
@@ -86,17 +103,15 @@ TEST(Cluster, AKillNineOfOneInstanceUnderLoadLosesNoAnsweredWriteAndRepeatsNone)
         writer.account = SignIn(cluster.proxyPort(), cluster.NewDeviceId());
         ASSERT_FALSE(writer.account.ticket.empty());
     }
-    std::atomic<int> answered { 0 };
+    Progress progress;
     std::vector<std::thread> threads;
     for (int w = 0; w < WRITERS; ++w)
         threads.emplace_back([&, w] {
-            Write(cluster.proxyPort(), writers[static_cast<size_t>(w)], OPERATIONS, answered, "kill-" + std::to_string(w) + "-");
+            Write(cluster.proxyPort(), writers[static_cast<size_t>(w)], OPERATIONS, progress, "kill-" + std::to_string(w) + "-");
         });
     // Kill once a good part of the writes is through, while the rest run.
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (answered < WRITERS * OPERATIONS / 4 && std::chrono::steady_clock::now() < bound)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    const int beforeKill = answered;
+    WaitFor(progress.answered, WRITERS * OPERATIONS / 4);
+    const int beforeKill = progress.answered;
     cluster.Kill9(1);
     for (auto& thread : threads)
         thread.join();
@@ -110,6 +125,46 @@ TEST(Cluster, AKillNineOfOneInstanceUnderLoadLosesNoAnsweredWriteAndRepeatsNone)
     // The instance that came back knows the same.
     for (const Writer& writer : writers)
         ExpectExactHoldings(cluster.instancePort(1), writer);
+}
+
+TEST(Cluster, PostgresStoppedAndStartedUnderLoadRefusesInTheEnvelopeAppliesNothingHalfAndComesBack)
+{
+    Cluster& cluster = Cluster::Get();
+    // Half of the clients through the proxy, half straight to an instance.
+    const std::vector<int> ports = { cluster.proxyPort(), cluster.instancePort(0), cluster.proxyPort(), cluster.instancePort(2) };
+    constexpr int OPERATIONS = 60;
+    std::vector<Writer> writers(ports.size());
+    for (auto& writer : writers) {
+        writer.account = SignIn(cluster.proxyPort(), cluster.NewDeviceId());
+        ASSERT_FALSE(writer.account.ticket.empty());
+    }
+    Progress progress;
+    std::vector<std::thread> threads;
+    for (size_t w = 0; w < writers.size(); ++w)
+        threads.emplace_back([&, w] { Write(ports[w], writers[w], OPERATIONS, progress, "outage-" + std::to_string(w) + "-"); });
+
+    WaitFor(progress.answered, static_cast<int>(writers.size()) * OPERATIONS / 4);
+    PostgresProcess& postgres = PostgresProcess::Shared();
+    postgres.Stop();
+    // Calls fail while it is down, and the instances say so.
+    const bool refusedWhileDown = WaitFor(progress.refused, 8);
+    HttpReply health = Get(cluster.instancePort(1), "/healthz");
+    postgres.Start();
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_TRUE(refusedWhileDown) << "no call failed while the database was down";
+    EXPECT_EQ(health.status, 503);
+
+    for (const Writer& writer : writers) {
+        for (const HttpReply& reply : writer.refusals) {
+            EXPECT_TRUE(IsErrorEnvelope(reply)) << reply.status << " " << reply.body.dump();
+            EXPECT_GE(reply.status, 500) << reply.body.dump();
+        }
+        ExpectExactHoldings(cluster.instancePort(1), writer);
+    }
+    // The health checks put every instance back by themselves.
+    EXPECT_TRUE(cluster.proxy().WaitForInstancesUp(Cluster::INSTANCES));
+    EXPECT_EQ(Get(cluster.instancePort(1), "/healthz").status, 200);
 }
 
 } // namespace tk::server::test
