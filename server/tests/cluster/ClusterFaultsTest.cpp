@@ -146,14 +146,20 @@ TEST(Cluster, PostgresStoppedAndStartedUnderLoadRefusesInTheEnvelopeAppliesNothi
     WaitFor(progress.answered, static_cast<int>(writers.size()) * OPERATIONS / 4);
     PostgresProcess& postgres = PostgresProcess::Shared();
     postgres.Stop();
-    // Calls fail while it is down, and the instances say so.
+    // Calls fail while it is down, the instances say so, and the proxy's
+    // health checks take every one out: then the proxy refuses on its own.
     const bool refusedWhileDown = WaitFor(progress.refused, 8);
     HttpReply health = Get(cluster.instancePort(1), "/healthz");
+    const bool allOut = cluster.proxy().WaitForInstancesUp(0);
+    HttpReply proxyAlone = Call(cluster.proxyPort(), "GetUserInventory", Json::object(), writers[0].account.ticket);
     postgres.Start();
     for (auto& thread : threads)
         thread.join();
     EXPECT_TRUE(refusedWhileDown) << "no call failed while the database was down";
     EXPECT_EQ(health.status, 503);
+    EXPECT_TRUE(allOut) << "the proxy kept sending to instances without a database";
+    EXPECT_TRUE(IsErrorEnvelope(proxyAlone)) << proxyAlone.status << " " << proxyAlone.body.dump();
+    EXPECT_EQ(proxyAlone.status, 503);
 
     for (const Writer& writer : writers) {
         for (const HttpReply& reply : writer.refusals) {

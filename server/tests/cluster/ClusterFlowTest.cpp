@@ -77,6 +77,25 @@ TEST(Cluster, TheWholeAccountRoundThroughTheProxy)
     EXPECT_EQ(SignIn(proxy, device).playFabId, player.playFabId);
 }
 
+TEST(Cluster, BehindTheProxyFailedSignInsCountOnTheAddressItSawNotOneAClientClaims)
+{
+    Cluster& cluster = Cluster::Get();
+    const int proxy = cluster.proxyPort();
+    const std::string unknown = cluster.NewDeviceId();
+    const std::string body = Json { { "TitleId", "TUMBLEKIN" }, { "CustomId", unknown } }.dump();
+    // Each try claims another address; the proxy replaces the claim with
+    // the address it saw, so the tries add up and the id is slowed down
+    // (on each instance, which counts its own: ten tries there).
+    std::string last;
+    for (int attempt = 0; attempt < 12 * Cluster::INSTANCES && last != "FailedLoginAttemptRateLimitExceeded"; ++attempt) {
+        const std::string claimed = "203.0.113." + std::to_string(attempt + 1);
+        last = Send(proxy, "LoginWithCustomID", body, "application/json", "", std::nullopt, claimed).body.value("error", "");
+    }
+    EXPECT_EQ(last, "FailedLoginAttemptRateLimitExceeded");
+    // Another player at that address is not held up by it.
+    EXPECT_FALSE(SignIn(proxy, cluster.NewDeviceId()).ticket.empty());
+}
+
 TEST(Cluster, TheGamePlaysBuysAndReportsAScoreThroughTheProxy)
 {
     Cluster& cluster = Cluster::Get();

@@ -100,7 +100,8 @@ int ProxyProcess::InstancesUp() const
     auto reply = client.Get("/stats;csv");
     if (!reply || reply->status != 200)
         return -1;
-    // One line a server: proxy,server,... with the state in the 18th field.
+    // One line a server: proxy,server,... with the state in the 18th field;
+    // the proxy sends requests to a server until it says "DOWN".
     int up = 0;
     std::istringstream lines(reply->body);
     std::string line;
@@ -111,7 +112,7 @@ int ProxyProcess::InstancesUp() const
         while (std::getline(cells, cell, ','))
             fields.push_back(cell);
         if (fields.size() > 17 && fields[0] == "instances" && fields[1] != "FRONTEND" && fields[1] != "BACKEND"
-            && fields[17] == "UP")
+            && fields[17].rfind("UP", 0) == 0) // "UP", or "UP 1/2" while failing checks count down
             ++up;
     }
     return up;
@@ -121,7 +122,7 @@ bool ProxyProcess::WaitForInstancesUp(int count) const
 {
     const auto deadline = std::chrono::steady_clock::now() + UP_BOUND;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (InstancesUp() >= count)
+        if (InstancesUp() == count)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

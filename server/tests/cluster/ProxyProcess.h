@@ -24,8 +24,8 @@ public:
     // How many of its instances the health checks count as up, read from
     // the statistics page; -1 when the page does not answer.
     int InstancesUp() const;
-    // Waits (boundedly) until `count` instances are up; false when they are
-    // not within the bound.
+    // Waits (boundedly) until exactly `count` instances are up; false when
+    // that does not happen within the bound.
     bool WaitForInstancesUp(int count) const;
 
     // What it wrote to its log so far.
