@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tk::server {
 
@@ -14,6 +15,8 @@ struct ServerCommandLine {
     std::string tlsCert;
     std::string tlsKey;
     std::string addTester;
+    std::vector<std::string> copyDb; // FROM TO
+    std::string backup;
     bool check = false;
     size_t workers = 16;
 
