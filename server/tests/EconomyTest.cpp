@@ -21,15 +21,17 @@ Json Coins(int amount)
 
 } // namespace
 
-TEST_P(Economy, SixteenConcurrentPurchasesNeverOverspend)
+TEST_P(Economy, SixteenConcurrentPurchasesOnTwoInstancesNeverOverspend)
 {
     const std::string ticket = NewPlayer(1);
     Data(Post("AddUserVirtualCurrency", Coins(300), ticket));
+    auto other = StartAnother();
+    ASSERT_TRUE(other);
 
     std::vector<HttpReply> replies(16);
     std::vector<std::thread> buyers;
     for (size_t i = 0; i < replies.size(); ++i)
-        buyers.emplace_back([&, i] { replies[i] = Post("PurchaseItem", BUY_CAT, ticket); });
+        buyers.emplace_back([&, i] { replies[i] = PostTo(i % 2 ? *other : *server, "PurchaseItem", BUY_CAT, ticket); });
     for (auto& buyer : buyers)
         buyer.join();
 
