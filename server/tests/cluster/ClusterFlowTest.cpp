@@ -1,29 +1,11 @@
 // Through the proxy, as a player meets the service: the account's whole
 // round, and the game itself playing against three instances.
 
-#include <fstream>
-
-#include "ChildProcess.h"
 #include "Cluster.h"
 #include "ClusterCalls.h"
+#include "GameRun.h"
 
 namespace tk::server::test {
-
-namespace {
-
-Json ReadJson(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    return Json::parse(in, nullptr, false);
-}
-
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-} // namespace
 
 TEST(Cluster, TheWholeAccountRoundThroughTheProxy)
 {
@@ -100,26 +82,17 @@ TEST(Cluster, TheGamePlaysBuysAndReportsAScoreThroughTheProxy)
 {
     Cluster& cluster = Cluster::Get();
     const std::filesystem::path data = cluster.dir() / "game-through-proxy";
-    std::filesystem::create_directories(data);
-    ChildProgram game;
-    game.executable = TK_GAME_EXE;
-    game.args = { "--headless", "--autoplay", "--seed", "7", "--frames", "12000", "--data-dir", data.string(), "--backend",
-        "http://127.0.0.1:" + std::to_string(cluster.proxyPort()), "--report", (data / "report.json").string() };
-    game.outputPath = (data / "game.log").string();
-    ASSERT_EQ(ChildProcess::Run(game), 0) << ReadText(data / "game.log");
-
-    Json report = ReadJson(data / "report.json");
-    ASSERT_TRUE(report.is_object());
-    const Json& online = report["online"];
-    EXPECT_EQ(online.value("signed_in", false), true) << report.dump();
-    EXPECT_GT(online.value("my_best", 0), 0) << report.dump();
-    const Json& purchases = report["menus"]["purchases"];
-    ASSERT_FALSE(purchases.empty()) << report.dump();
+    GameRun run = PlayGame(data, 12000, { "--backend", "http://127.0.0.1:" + std::to_string(cluster.proxyPort()) });
+    ASSERT_EQ(run.status, 0) << run.log;
+    ASSERT_TRUE(run.report.is_object()) << run.log;
+    const Json& online = run.report["online"];
+    EXPECT_EQ(online.value("signed_in", false), true) << run.report.dump();
+    EXPECT_GT(online.value("my_best", 0), 0) << run.report.dump();
+    const Json& purchases = run.report["menus"]["purchases"];
+    ASSERT_FALSE(purchases.empty()) << run.report.dump();
 
     // The service holds what the game says it did.
-    std::string device = ReadText(data / "device-id");
-    device.erase(device.find_last_not_of(" \n") + 1);
-    Account account = SignIn(cluster.instancePort(0), device);
+    Account account = SignIn(cluster.instancePort(0), DeviceIdIn(data));
     ASSERT_FALSE(account.ticket.empty());
     Holdings holdings = HoldingsOf(cluster.instancePort(1), account.ticket, purchases[0].get<std::string>());
     EXPECT_EQ(holdings.balance, online.value("balance_end", -1));
