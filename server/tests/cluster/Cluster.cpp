@@ -1,6 +1,7 @@
 #include "Cluster.h"
 
 #include <fstream>
+#include <thread>
 
 #include "PostgresProcess.h"
 
@@ -46,11 +47,16 @@ void Cluster::SetUp()
     dir_ = std::make_unique<TempDir>();
     titlePath_ = WriteTitle(dir());
     database_ = PostgresProcess::Shared().CreateDatabase();
+    // All at once, as a service manager starts them: the first start on the
+    // empty database migrates it while the others wait their turn.
+    std::vector<std::thread> starting;
+    for (auto& instance : instances_)
+        starting.emplace_back([&] { instance = std::make_unique<ServerProcess>(InstanceArgs(database_)); });
+    for (auto& thread : starting)
+        thread.join();
     for (int i = 0; i < INSTANCES; ++i) {
-        auto& instance = instances_[static_cast<size_t>(i)];
-        instance = std::make_unique<ServerProcess>(InstanceArgs(database_));
-        ASSERT_NE(instance->port(), 0) << "instance " << i << " did not start";
-        ports_[static_cast<size_t>(i)] = instance->port();
+        ports_[static_cast<size_t>(i)] = instances_[static_cast<size_t>(i)]->port();
+        ASSERT_NE(ports_[static_cast<size_t>(i)], 0) << "instance " << i << " did not start";
     }
     proxy_ = std::make_unique<ProxyProcess>(std::vector<int>(ports_.begin(), ports_.end()), dir());
     ASSERT_NE(proxy_->port(), 0) << "the proxy did not start";
