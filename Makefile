@@ -46,6 +46,7 @@ fuzz: build
 bench: build
 	./$(BUILD_DIR)/tumblekin_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true $(ARGS)
 	./$(BUILD_DIR)/server/tumblekin_server_bench
+	./$(BUILD_DIR)/server/tumblekin_cluster_bench
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace tk::server {
 
@@ -93,15 +95,28 @@ wire::GetLeaderboardResult Leaderboards::Entries(Database& db, const std::vector
     size_t firstPosition)
 {
     wire::GetLeaderboardResult result;
+    if (page.empty())
+        return result;
+    // One query for the page's players, not one a row: on a database over
+    // the network each is a round trip.
+    std::string sql = "SELECT id, playfab_id, display_name FROM players WHERE id IN (?";
+    for (size_t i = 1; i < page.size(); ++i)
+        sql += ", ?";
+    sql += ")";
+    auto players = db.Prepare(sql);
+    for (size_t i = 0; i < page.size(); ++i)
+        players->Bind(static_cast<int>(i + 1), page[i].player);
+    std::unordered_map<int64_t, std::pair<std::string, std::optional<std::string>>> found;
+    while (players->Step())
+        found[players->Int(0)] = { players->Text(1), players->IsNull(2) ? std::nullopt : std::optional(players->Text(2)) };
     for (size_t i = 0; i < page.size(); ++i) {
-        auto player = db.Prepare("SELECT playfab_id, display_name FROM players WHERE id = ?");
-        player->Bind(1, page[i].player);
-        if (!player->Step())
+        auto player = found.find(page[i].player);
+        if (player == found.end())
             continue;
         wire::PlayerLeaderboardEntry entry;
-        entry.playFabId = player->Text(0);
-        if (!player->IsNull(1))
-            entry.displayName = player->Text(1);
+        entry.playFabId = player->second.first;
+        if (player->second.second)
+            entry.displayName = *player->second.second;
         entry.position = static_cast<int32_t>(firstPosition + i);
         entry.statValue = page[i].value;
         result.leaderboard.push_back(std::move(entry));

@@ -140,7 +140,8 @@ PostgresProcess& PostgresProcess::Shared()
     return *environment->server;
 }
 
-PostgresProcess::PostgresProcess()
+PostgresProcess::PostgresProcess(bool durable)
+    : durable_(durable)
 {
     static int made = 0;
     dir_ = ::testing::TempDir() + "tk-pg-" + std::to_string(getpid()) + "-" + std::to_string(made++);
@@ -191,11 +192,11 @@ void PostgresProcess::InitCluster()
 
 bool PostgresProcess::Launch()
 {
-    pid_ = Spawn(std::string(BIN_DIR) + "/postgres",
-        { "-D", dir_ + "/data", "-k", dir_, "-h", "127.0.0.1", "-p", std::to_string(port_), "-c", "fsync=off", "-c",
-            "synchronous_commit=off", "-c", "full_page_writes=off", "-c", "max_connections=400", "-c",
-            "shared_buffers=64MB" },
-        dir_ + "/postgres.log");
+    std::vector<std::string> args = { "-D", dir_ + "/data", "-k", dir_, "-h", "127.0.0.1", "-p", std::to_string(port_), "-c",
+        "max_connections=400", "-c", "shared_buffers=64MB" };
+    if (!durable_)
+        args.insert(args.end(), { "-c", "fsync=off", "-c", "synchronous_commit=off", "-c", "full_page_writes=off" });
+    pid_ = Spawn(std::string(BIN_DIR) + "/postgres", args, dir_ + "/postgres.log");
     const std::string conninfo = "host=" + dir_ + " port=" + std::to_string(port_) + " user=" + SUPERUSER
         + " dbname=postgres connect_timeout=2";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

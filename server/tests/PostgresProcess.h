@@ -21,8 +21,10 @@ public:
     static constexpr const char* SUPERUSER = "postgres";
 
     // Makes the cluster and starts it; throws std::runtime_error with the
-    // server's log when it does not come up.
-    PostgresProcess();
+    // server's log when it does not come up. Tests run it without flushing
+    // to disk; `durable` keeps PostgreSQL's own settings (fsync on every
+    // commit), for measurements.
+    explicit PostgresProcess(bool durable = false);
     ~PostgresProcess();
     PostgresProcess(const PostgresProcess&) = delete;
     PostgresProcess& operator=(const PostgresProcess&) = delete;
@@ -55,6 +57,7 @@ private:
     int port_ = 0;
     int pid_ = -1;
     int createdDatabases_ = 0;
+    bool durable_ = false;
 };
 
 } // namespace tk::server::test

@@ -18,6 +18,7 @@ public:
     explicit ServerProcess(const std::vector<std::string>& args, const std::string& listen = "127.0.0.1:0");
     ~ServerProcess();
     int port() const { return port_; }
+    int pid() const { return pid_; }
     void Kill9();
     void Signal(int signal);
     // Waits for it to exit; its status (or 128 + signal).

@@ -1,9 +1,9 @@
 #include "Cluster.h"
 
-#include <fstream>
 #include <thread>
 
 #include "PostgresProcess.h"
+#include "UnlimitedTitle.h"
 
 namespace tk::server::test {
 
@@ -12,21 +12,6 @@ namespace {
 Cluster* current = nullptr;
 // gtest owns the environment and tears it down after the last test.
 const ::testing::Environment* const registered = ::testing::AddGlobalTestEnvironment(new Cluster);
-
-// The shipped title with the rate limits and the daily cap out of the way:
-// the tests drive many calls from one loopback address.
-std::string WriteTitle(const std::filesystem::path& dir)
-{
-    std::ifstream in(std::string(TK_SOURCE_ASSETS_DIR) + "/title.json");
-    Json title = Json::parse(in);
-    Json& limits = title["limits"];
-    limits["ticketRequestsPerSecond"] = limits["ticketRequestBurst"] = 1000000;
-    limits["addressRequestsPerSecond"] = limits["addressRequestBurst"] = 1000000;
-    limits["currencyAddPerDay"] = INT32_MAX;
-    std::string path = (dir / "title.json").string();
-    std::ofstream(path) << title.dump(2);
-    return path;
-}
 
 } // namespace
 
@@ -45,7 +30,7 @@ void Cluster::SetUp()
     current = this;
     (void)registered;
     dir_ = std::make_unique<TempDir>();
-    titlePath_ = WriteTitle(dir());
+    titlePath_ = WriteUnlimitedTitle(dir());
     database_ = PostgresProcess::Shared().CreateDatabase();
     // All at once, as a service manager starts them: the first start on the
     // empty database migrates it while the others wait their turn.
