@@ -62,8 +62,11 @@ TEST_P(DatabaseOutage, CallsFailWithTheEnvelopeWhileItIsDownAndWorkWhenItIsBack)
     const Json add = { { "VirtualCurrency", "GD" }, { "Amount", 5 } };
     Data(Post("AddUserVirtualCurrency", add, ticket));
     PostgresProcess& postgres = PostgresProcess::Shared();
+    auto pool = DatabasePool::Open(dbPath);
+    EXPECT_TRUE(pool->Healthy());
 
     postgres.Stop();
+    EXPECT_FALSE(pool->Healthy());
     for (const char* call : { "GetUserInventory", "AddUserVirtualCurrency" }) {
         HttpReply down = Post(call, add, ticket);
         EXPECT_EQ(down.status, 503) << call << " " << down.body.dump();
@@ -71,6 +74,7 @@ TEST_P(DatabaseOutage, CallsFailWithTheEnvelopeWhileItIsDownAndWorkWhenItIsBack)
         EXPECT_EQ(down.retryAfter, "1") << call;
     }
     postgres.Start();
+    EXPECT_TRUE(pool->Healthy());
     EXPECT_EQ(Data(Post("AddUserVirtualCurrency", add, ticket))["Balance"], 10);
     EXPECT_EQ(Data(Post("GetUserInventory", Json::object(), ticket))["VirtualCurrency"]["GD"], 10);
 }
