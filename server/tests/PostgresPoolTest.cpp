@@ -52,6 +52,7 @@ TEST(PostgresPool, AWriteThatLosesARaceRunsAgainAndGivesUpAfterItsAttempts)
         EXPECT_NE(std::string(e.what()).find("40001"), std::string::npos) << e.what();
     }
     EXPECT_EQ(Value(rival), 202 + 100 * PostgresPool::MAX_ATTEMPTS);
+    PostgresProcess::Shared().DropDatabase(url);
 }
 
 using DatabaseOutage = ServerFixture;
