@@ -1,6 +1,8 @@
 #include "ApiDispatcher.h"
 
 #include <cstdio>
+#include <set>
+#include <vector>
 
 #include "wire/Calls.h"
 #include "wire/Envelope.h"
@@ -44,19 +46,37 @@ std::string LoginKey(const std::string& address, const Json& body)
 }
 
 struct TooDeep { };
+struct Repeated {
+    std::string key;
+};
 
+// The body as JSON, refusing nesting past MAX_JSON_DEPTH and an object that
+// names a field twice: which of the two a parser keeps differs from parser
+// to parser, so a body read one way here could be read another way by a
+// proxy or a log in front of us.
 Json ParseBody(const std::string& body)
 {
-    auto limitDepth = [](int depth, Json::parse_event_t, Json&) {
+    std::vector<std::set<std::string>> objects; // the keys of each open object
+    auto check = [&objects](int depth, Json::parse_event_t event, Json& parsed) {
         if (depth >= ApiDispatcher::MAX_JSON_DEPTH) // depth counts from 0
             throw TooDeep {};
+        if (event == Json::parse_event_t::object_start)
+            objects.emplace_back();
+        else if (event == Json::parse_event_t::object_end)
+            objects.pop_back();
+        else if (event == Json::parse_event_t::key && !objects.back().insert(parsed.get<std::string>()).second)
+            throw Repeated { parsed.get<std::string>() };
         return true;
     };
     try {
-        return Json::parse(body, limitDepth);
+        return Json::parse(body, check);
     } catch (const TooDeep&) {
         throw CallFailure(ErrorCode::InvalidJSONContent,
             "The request nests deeper than " + std::to_string(ApiDispatcher::MAX_JSON_DEPTH) + " levels");
+    } catch (const Repeated& repeated) {
+        throw CallFailure(ErrorCode::InvalidJSONContent,
+            "The request names the field " + Json(repeated.key).dump(-1, ' ', false, Json::error_handler_t::replace)
+                + " twice in one object");
     } catch (const Json::exception& e) {
         throw CallFailure(ErrorCode::InvalidJSONContent, std::string("The request body is not valid JSON: ") + e.what());
     }

@@ -96,12 +96,10 @@ ApiReply BackendServer::State::Call(const HttpRequest& request, const std::strin
 ApiReply BackendServer::State::Health()
 {
     ApiReply reply;
-    try {
-        pool->Ping();
+    if (pool->Healthy()) {
         reply.body = R"({"status":"ok"})";
         reply.outcome = "OK";
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "tumblekin-server: health check: %s\n", e.what());
+    } else {
         reply.status = 503;
         reply.body = R"({"status":"the database does not answer"})";
         reply.outcome = "ServiceUnavailable";
@@ -162,7 +160,7 @@ std::unique_ptr<BackendServer> BackendServer::Start(BackendOptions options, std:
         return nullptr;
     state->proxies = std::move(*proxies);
     try {
-        state->pool = std::make_unique<DatabasePool>(o.dbPath);
+        state->pool = DatabasePool::Open(o.dbPath);
         state->api = std::make_unique<ApiDispatcher>(*state->pool, o.title, o.clock);
     } catch (const std::exception& e) {
         error = e.what();

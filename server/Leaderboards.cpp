@@ -1,6 +1,7 @@
 #include "Leaderboards.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <set>
 
@@ -15,7 +16,7 @@ Leaderboards::Leaderboards(DatabasePool& pool, const TitleConfig& title)
     DatabasePool::Lease db(pool_);
     for (const auto& statistic : title.statistics) {
         auto board = std::make_unique<Board>();
-        CatchUp(*db, statistic.name, board->index);
+        CatchUp(*db, statistic.name, *board);
         boards_.emplace(statistic.name, std::move(board));
     }
 }
@@ -28,12 +29,18 @@ Leaderboards::Board& Leaderboards::BoardFor(const std::string& statistic)
     return *it->second;
 }
 
-void Leaderboards::CatchUp(Database& db, const std::string& statistic, LeaderboardIndex& index)
+void Leaderboards::CatchUp(Database& db, const std::string& statistic, Board& board)
 {
+    // Gaps wait in real time, whatever the title's clock says.
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    board.cursor.Expire(now);
     auto changes = db.Prepare("SELECT player_id, value, seq FROM statistics WHERE name = ? AND seq > ? ORDER BY seq");
-    changes->Bind(1, statistic).Bind(2, index.lastSeq());
+    changes->Bind(1, statistic).Bind(2, board.cursor.ReadAbove());
     while (changes->Step())
-        index.Apply(changes->Int(0), static_cast<int32_t>(changes->Int(1)), changes->Int(2));
+        if (board.cursor.Take(changes->Int(2), now))
+            board.index.Apply(changes->Int(0), static_cast<int32_t>(changes->Int(1)), changes->Int(2));
 }
 
 wire::EmptyResult Leaderboards::UpdateStatistics(const Caller& caller, const wire::UpdatePlayerStatisticsRequest& request)
@@ -73,12 +80,7 @@ wire::EmptyResult Leaderboards::UpdateStatistics(const Caller& caller, const wir
                 if (value == *old)
                     continue; // unchanged: the player keeps the place its value earned first
             }
-            int64_t seq = 0;
-            {
-                auto next = db.Prepare("UPDATE counters SET value = value + 1 WHERE name = 'statistic_seq' RETURNING value");
-                next->Step();
-                seq = next->Int(0);
-            }
+            const int64_t seq = db.NextChangeNumber();
             auto write = db.Prepare("INSERT INTO statistics (player_id, name, value, seq) VALUES (?, ?, ?, ?) "
                                     "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, seq = excluded.seq");
             write->Bind(1, caller.id).Bind(2, update.statisticName).Bind(3, value).Bind(4, seq).Run();
@@ -114,7 +116,7 @@ wire::GetLeaderboardResult Leaderboards::GetLeaderboard(const wire::GetLeaderboa
     std::vector<LeaderboardIndex::Entry> page;
     {
         std::lock_guard lock(board.mutex);
-        CatchUp(*db, request.statisticName, board.index);
+        CatchUp(*db, request.statisticName, board);
         page = board.index.Page(static_cast<size_t>(request.startPosition), static_cast<size_t>(request.maxResultsCount));
     }
     return Entries(*db, page, static_cast<size_t>(request.startPosition));
@@ -137,7 +139,7 @@ wire::GetLeaderboardResult Leaderboards::GetAroundPlayer(const Caller& caller,
     size_t start = 0;
     {
         std::lock_guard lock(board.mutex);
-        CatchUp(*db, request.statisticName, board.index);
+        CatchUp(*db, request.statisticName, board);
         auto position = board.index.PositionOf(player);
         if (!position)
             return {}; // no value yet: an empty list, which the game reads as "no entry"

@@ -17,6 +17,8 @@ struct ServerCommandLine {
     std::string tlsCert;
     std::string tlsKey;
     std::string addTester;
+    std::vector<std::string> copyDb; // FROM TO
+    std::string backup;
     bool check = false;
     size_t workers = 16;
     std::vector<std::string> trustedProxies;

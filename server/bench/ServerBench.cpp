@@ -142,8 +142,8 @@ void Measure(const char* name, const char* size, std::vector<Client>& clients, c
 // a million players would have left it.
 void Seed(const std::string& path, int count, int64_t nowMs)
 {
-    DatabasePool pool(path);
-    pool.Run([&](Database& db) {
+    auto pool = DatabasePool::Open(path);
+    pool->Run([&](Database& db) {
         std::mt19937 random(7);
         std::uniform_int_distribution<int> score(0, 100000);
         int64_t seq = 0;

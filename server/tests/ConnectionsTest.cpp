@@ -73,7 +73,7 @@ TEST(Connections, TenThousandIdleAndSixteenSlowSendersLeaveAnHonestClientServed)
 
 using BodyCap = ServerFixture;
 
-TEST_F(BodyCap, AChunkedBodyIsRefusedOnceItPassesTheCapAndNeverReadWhole)
+TEST_P(BodyCap, AChunkedBodyIsRefusedOnceItPassesTheCapAndNeverReadWhole)
 {
     constexpr size_t TOTAL = 60u << 20;
     RawConnection connection(server->port());
@@ -107,7 +107,7 @@ protected:
     int idleMs = 60000;
 };
 
-TEST_F(Deadlines, AHeaderOrBodyThatStopsComingClosesTheConnection)
+TEST_P(Deadlines, AHeaderOrBodyThatStopsComingClosesTheConnection)
 {
     const std::string ticket = NewPlayer(1);
     const std::string call = "POST /Client/GetUserInventory HTTP/1.1\r\nHost: t\r\nX-Authorization: " + ticket
@@ -144,7 +144,7 @@ protected:
     }
 };
 
-TEST_F(IdleDeadline, ASilentConnectionIsClosedFreshOrAfterAReply)
+TEST_P(IdleDeadline, ASilentConnectionIsClosedFreshOrAfterAReply)
 {
     const std::string ticket = NewPlayer(1);
     RawConnection fresh(server->port());
@@ -156,5 +156,9 @@ TEST_F(IdleDeadline, ASilentConnectionIsClosedFreshOrAfterAReply)
     EXPECT_NE(served.ReadReply(seconds(5)).find("HTTP/1.1 200"), std::string::npos);
     EXPECT_TRUE(served.ClosedWithin(seconds(10)));
 }
+
+TK_ON_EACH_ENGINE(BodyCap);
+TK_ON_EACH_ENGINE(Deadlines);
+TK_ON_EACH_ENGINE(IdleDeadline);
 
 } // namespace tk::server::test

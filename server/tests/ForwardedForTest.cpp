@@ -65,7 +65,7 @@ protected:
     std::vector<std::string> proxies = { "127.0.0.0/8" };
 };
 
-TEST_F(ForwardedFor, FromATrustedProxyEachClientHasItsOwnLimit)
+TEST_P(ForwardedFor, FromATrustedProxyEachClientHasItsOwnLimit)
 {
     EXPECT_TRUE(SpentAndRefused("203.0.113.7"));
     // Another player behind the same proxy is not held up, nor does a
@@ -85,11 +85,14 @@ protected:
     }
 };
 
-TEST_F(UntrustedForwardedFor, FromAnyoneElseItIsIgnored)
+TEST_P(UntrustedForwardedFor, FromAnyoneElseItIsIgnored)
 {
     EXPECT_TRUE(SpentAndRefused("203.0.113.7"));
     forwardedFor = "203.0.113.8";
     EXPECT_EQ(Post("GetUserInventory", Json::object()).status, 429);
 }
+
+TK_ON_EACH_ENGINE(ForwardedFor);
+TK_ON_EACH_ENGINE(UntrustedForwardedFor);
 
 } // namespace tk::server::test

@@ -16,7 +16,7 @@ class Limits : public ServerFixture {
     }
 };
 
-TEST_F(Limits, ASessionThatCallsTooOftenWaitsForItsRetryAfter)
+TEST_P(Limits, ASessionThatCallsTooOftenWaitsForItsRetryAfter)
 {
     const std::string ticket = NewPlayer(1);
     const std::string other = NewPlayer(2);
@@ -31,7 +31,18 @@ TEST_F(Limits, ASessionThatCallsTooOftenWaitsForItsRetryAfter)
     Data(Post("GetUserInventory", Json::object(), ticket));
 }
 
-TEST_F(Limits, FailedSignInsSlowDownThatIdFromThatAddressOnly)
+TEST_P(Limits, ARateLimitedWriteIsNotTheAnswerOfItsKey)
+{
+    const std::string ticket = NewPlayer(1);
+    for (int i = 0; i < 5; ++i)
+        Data(Post("GetUserInventory", Json::object(), ticket));
+    const Json add = { { "VirtualCurrency", "GD" }, { "Amount", 10 } };
+    EXPECT_EQ(Error(Post("AddUserVirtualCurrency", add, ticket, "add-1")), "APIClientRequestRateLimitExceeded");
+    AdvanceClock(1000);
+    EXPECT_EQ(Data(Post("AddUserVirtualCurrency", add, ticket, "add-1"))["Balance"], 10);
+}
+
+TEST_P(Limits, FailedSignInsSlowDownThatIdFromThatAddressOnly)
 {
     const Json unknown = { { "TitleId", title.titleId }, { "CustomId", DeviceId(404) } };
     for (int i = 0; i < 3; ++i)
@@ -57,7 +68,7 @@ class AddressLimits : public ServerFixture {
     }
 };
 
-TEST_F(AddressLimits, AnAddressThatCallsTooOftenIsRefusedWhateverItSends)
+TEST_P(AddressLimits, AnAddressThatCallsTooOftenIsRefusedWhateverItSends)
 {
     const std::string ticket = NewPlayer(1);
     for (int i = 0; i < 3; ++i)
@@ -69,5 +80,8 @@ TEST_F(AddressLimits, AnAddressThatCallsTooOftenIsRefusedWhateverItSends)
     AdvanceClock(500);
     Data(Post("GetUserInventory", Json::object(), ticket));
 }
+
+TK_ON_EACH_ENGINE(Limits);
+TK_ON_EACH_ENGINE(AddressLimits);
 
 } // namespace tk::server::test

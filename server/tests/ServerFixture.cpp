@@ -6,6 +6,9 @@
 
 #include <httplib.h>
 
+#include "PostgresProcess.h"
+#include "server/storage/DatabasePool.h"
+
 namespace tk::server::test {
 
 TempDir::TempDir()
@@ -29,9 +32,22 @@ TitleConfig ShippedTitle()
     return title ? *title : TitleConfig {};
 }
 
+std::string NewDatabase(Engine engine, const TempDir& dir)
+{
+    if (engine == Engine::Postgres)
+        return PostgresProcess::Shared().CreateDatabase();
+    static int files = 0;
+    return (dir.path / ("backend-" + std::to_string(++files) + ".db")).string();
+}
+
+std::string EngineName(const ::testing::TestParamInfo<Engine>& info)
+{
+    return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
 void ServerFixture::SetUp()
 {
-    dbPath = (dir.path / "backend.db").string();
+    dbPath = NewDatabase(GetParam(), dir);
     title = ShippedTitle();
     Configure(title);
     *clock = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -43,9 +59,17 @@ void ServerFixture::SetUp()
 void ServerFixture::TearDown()
 {
     StopServer();
+    if (DatabasePool::IsPostgresUrl(dbPath))
+        PostgresProcess::Shared().DropDatabase(dbPath);
 }
 
 void ServerFixture::StartServer()
+{
+    server = StartAnother();
+    ASSERT_TRUE(server);
+}
+
+std::unique_ptr<BackendServer> ServerFixture::StartAnother()
 {
     BackendOptions options;
     options.dbPath = dbPath;
@@ -54,8 +78,9 @@ void ServerFixture::StartServer()
     options.clock = [shared] { return shared->load(); };
     ConfigureServer(options);
     std::string error;
-    server = BackendServer::Start(std::move(options), error);
-    ASSERT_TRUE(server) << error;
+    auto started = BackendServer::Start(std::move(options), error);
+    EXPECT_TRUE(started) << error;
+    return started;
 }
 
 void ServerFixture::StopServer()
@@ -93,6 +118,12 @@ HttpReply ServerFixture::Post(const std::string& call, const Json& body, const s
     const std::optional<std::string>& requestId)
 {
     return Send(*server, call, body.dump(), "application/json", ticket, requestId, forwardedFor);
+}
+
+HttpReply ServerFixture::PostTo(BackendServer& to, const std::string& call, const Json& body, const std::string& ticket,
+    const std::optional<std::string>& requestId)
+{
+    return Send(to, call, body.dump(), "application/json", ticket, requestId, "");
 }
 
 HttpReply ServerFixture::PostRaw(const std::string& call, const std::string& body, const std::string& contentType,
