@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <regex>
 
 #include "ApiDispatcher.h"
 #include "HttpServer.h"
@@ -34,6 +33,22 @@ std::string Header(const HttpMessage& message, const char* name)
     return std::string(value.data(), value.size());
 }
 
+// The call named by "/Client/{Call}" (letters, digits and '_', at most 64);
+// empty when the path names none.
+std::string_view CallOf(std::string_view path)
+{
+    constexpr std::string_view PREFIX = "/Client/";
+    if (path.substr(0, PREFIX.size()) != PREFIX)
+        return {};
+    std::string_view call = path.substr(PREFIX.size());
+    if (call.size() > 64)
+        return {};
+    for (char c : call)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return {};
+    return call;
+}
+
 HttpResponse ResponseOf(const ApiReply& reply)
 {
     return { reply.status, reply.body, reply.retryAfterSeconds };
@@ -47,7 +62,6 @@ struct BackendServer::State {
     std::unique_ptr<DatabasePool> pool;
     std::unique_ptr<ApiDispatcher> api;
     std::unique_ptr<HttpServer> http;
-    const std::regex callPath { "/Client/([A-Za-z0-9_]{1,64})" };
 
     HttpResponse Serve(const HttpRequest& request);
     HttpResponse Refuse(const HttpRequest& request, HttpRefusal why);
@@ -114,10 +128,10 @@ HttpResponse BackendServer::State::Serve(const HttpRequest& request)
     const std::string path(PathOf(request.message));
     const auto method = request.message.method();
     namespace http = boost::beast::http;
-    std::smatch call;
+    const std::string_view call = CallOf(path);
     ApiReply reply;
-    if (method == http::verb::post && std::regex_match(path, call, callPath))
-        reply = Call(request, client, call[1]);
+    if (method == http::verb::post && !call.empty())
+        reply = Call(request, client, std::string(call));
     else if (method == http::verb::get && path == "/healthz")
         reply = Health();
     else

@@ -52,6 +52,7 @@ TEST(PostgresPool, AWriteThatLosesARaceRunsAgainAndGivesUpAfterItsAttempts)
         EXPECT_NE(std::string(e.what()).find("40001"), std::string::npos) << e.what();
     }
     EXPECT_EQ(Value(rival), 202 + 100 * PostgresPool::MAX_ATTEMPTS);
+    PostgresProcess::Shared().DropDatabase(url);
 }
 
 using DatabaseOutage = ServerFixture;
@@ -62,8 +63,11 @@ TEST_P(DatabaseOutage, CallsFailWithTheEnvelopeWhileItIsDownAndWorkWhenItIsBack)
     const Json add = { { "VirtualCurrency", "GD" }, { "Amount", 5 } };
     Data(Post("AddUserVirtualCurrency", add, ticket));
     PostgresProcess& postgres = PostgresProcess::Shared();
+    auto pool = DatabasePool::Open(dbPath);
+    EXPECT_TRUE(pool->Healthy());
 
     postgres.Stop();
+    EXPECT_FALSE(pool->Healthy());
     for (const char* call : { "GetUserInventory", "AddUserVirtualCurrency" }) {
         HttpReply down = Post(call, add, ticket);
         EXPECT_EQ(down.status, 503) << call << " " << down.body.dump();
@@ -71,6 +75,7 @@ TEST_P(DatabaseOutage, CallsFailWithTheEnvelopeWhileItIsDownAndWorkWhenItIsBack)
         EXPECT_EQ(down.retryAfter, "1") << call;
     }
     postgres.Start();
+    EXPECT_TRUE(pool->Healthy());
     EXPECT_EQ(Data(Post("AddUserVirtualCurrency", add, ticket))["Balance"], 10);
     EXPECT_EQ(Data(Post("GetUserInventory", Json::object(), ticket))["VirtualCurrency"]["GD"], 10);
 }
