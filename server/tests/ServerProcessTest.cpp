@@ -1,6 +1,6 @@
 // The executable: --check and bad command lines answer with exit statuses,
 // --add-tester makes the name login work, and a kill -9 in the middle of
-// writes loses nothing that was acknowledged.
+// writes loses nothing that was acknowledged, on either storage engine.
 
 #include <atomic>
 #include <fstream>
