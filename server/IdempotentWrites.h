@@ -40,10 +40,10 @@ public:
         if (key)
             CheckKey(*key);
         if (!key)
-            return pool_.Run([&](Database& db) { return wire::Encode(apply(db)); });
+            return pool_.RunForPlayer(caller.id, [&](Database& db) { return wire::Encode(apply(db)); });
         SweepNowAndThen();
         const std::string requestHash = HashOf(call, request);
-        Answer answer = pool_.Run([&](Database& db) -> Answer {
+        Answer answer = pool_.RunForPlayer(caller.id, [&](Database& db) -> Answer {
             if (auto first = Recall(db, caller, *key, requestHash))
                 return *first;
             Answer fresh;
