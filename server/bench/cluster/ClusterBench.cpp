@@ -85,15 +85,19 @@ Summary Sweep(const std::string& name, int port, const Settings& settings)
     if (!load.ready())
         return summary;
     load.Run(GAME_MIX, REFERENCE_RATE, 1.0); // warm the connections and caches
+    bool keptUp = true;
     for (double rate : SWEEP) {
         LoadResult r = MedianOf(load, GAME_MIX, rate, settings);
         std::printf("  %-30s %8.0f %10.0f %8.2f %8.2f %6d\n", name.c_str(), rate, r.achieved, r.p50, r.p99, r.failures);
         std::fflush(stdout);
         if (rate == REFERENCE_RATE)
             summary.atReference = r;
-        if (!KeepsUp(r, settings))
+        keptUp = keptUp && KeepsUp(r, settings);
+        if (keptUp)
+            summary.knee = rate;
+        // The rate the goals name is measured whatever came before it.
+        if (!keptUp && rate >= REFERENCE_RATE)
             break;
-        summary.knee = rate;
     }
     return summary;
 }
