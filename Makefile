@@ -30,7 +30,7 @@ test: build
 SANITIZE_DIR ?= build-sanitize
 test-sanitize: setup
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" -DTK_SANITIZE=ON >/dev/null
-	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target tumblekin_tests tumblekin tumblekin_server_tests tumblekin-server
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target tumblekin_tests tumblekin tumblekin_server_tests tumblekin-server tumblekin_cluster_tests
 	@ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --timeout 600
 
@@ -46,6 +46,7 @@ fuzz: build
 bench: build
 	./$(BUILD_DIR)/tumblekin_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true $(ARGS)
 	./$(BUILD_DIR)/server/tumblekin_server_bench
+	./$(BUILD_DIR)/server/tumblekin_cluster_bench
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -1,6 +1,8 @@
 #include "ApiDispatcher.h"
 
 #include <cstdio>
+#include <set>
+#include <vector>
 
 #include "wire/Calls.h"
 #include "wire/Envelope.h"
@@ -18,7 +20,7 @@ bool IsLoginCall(std::string_view call)
     return call == wire::LoginWithCustomIdRequest::CALL || call == wire::LoginWithGoogleAccountRequest::CALL;
 }
 
-// Refusals that count against an address's failed sign-ins.
+// Refusals that count as a failed sign-in.
 bool IsFailedLogin(ErrorCode code)
 {
     return code == ErrorCode::AccountNotFound || code == ErrorCode::InvalidTitleId
@@ -34,20 +36,47 @@ bool IsJsonContentType(const std::string& type)
         && (lower.size() == 16 || lower[16] == ';' || lower[16] == ' ');
 }
 
-struct TooDeep { };
+// Failed sign-ins count per sign-in id from one address: behind a proxy or
+// a carrier's shared address many players share the address, and one of
+// them mistyping must not lock the others out.
+std::string LoginKey(const std::string& address, const Json& body)
+{
+    const Json* id = body.is_object() && body.contains("CustomId") ? &body["CustomId"] : nullptr;
+    return address + '\n' + (id && id->is_string() ? id->get<std::string>() : std::string());
+}
 
+struct TooDeep { };
+struct Repeated {
+    std::string key;
+};
+
+// The body as JSON, refusing nesting past MAX_JSON_DEPTH and an object that
+// names a field twice: which of the two a parser keeps differs from parser
+// to parser, so a body read one way here could be read another way by a
+// proxy or a log in front of us.
 Json ParseBody(const std::string& body)
 {
-    auto limitDepth = [](int depth, Json::parse_event_t, Json&) {
+    std::vector<std::set<std::string>> objects; // the keys of each open object
+    auto check = [&objects](int depth, Json::parse_event_t event, Json& parsed) {
         if (depth >= ApiDispatcher::MAX_JSON_DEPTH) // depth counts from 0
             throw TooDeep {};
+        if (event == Json::parse_event_t::object_start)
+            objects.emplace_back();
+        else if (event == Json::parse_event_t::object_end)
+            objects.pop_back();
+        else if (event == Json::parse_event_t::key && !objects.back().insert(parsed.get<std::string>()).second)
+            throw Repeated { parsed.get<std::string>() };
         return true;
     };
     try {
-        return Json::parse(body, limitDepth);
+        return Json::parse(body, check);
     } catch (const TooDeep&) {
         throw CallFailure(ErrorCode::InvalidJSONContent,
             "The request nests deeper than " + std::to_string(ApiDispatcher::MAX_JSON_DEPTH) + " levels");
+    } catch (const Repeated& repeated) {
+        throw CallFailure(ErrorCode::InvalidJSONContent,
+            "The request names the field " + Json(repeated.key).dump(-1, ' ', false, Json::error_handler_t::replace)
+                + " twice in one object");
     } catch (const Json::exception& e) {
         throw CallFailure(ErrorCode::InvalidJSONContent, std::string("The request body is not valid JSON: ") + e.what());
     }
@@ -128,16 +157,17 @@ ApiReply ApiDispatcher::Handle(const ApiRequest& request)
 {
     ApiReply reply;
     int retryAfter = 0;
+    std::string loginKey;
     try {
-        Json data = Dispatch(request, reply);
+        Json data = Dispatch(request, reply, loginKey);
         reply.status = 200;
         reply.body = wire::SuccessEnvelope(std::move(data)).dump();
         reply.outcome = "OK";
         return reply;
     } catch (const CallFailure& failure) {
         WireError error = failure.error;
-        if (IsLoginCall(request.call) && IsFailedLogin(error.code))
-            failedLogins_.Spend(request.address, clock_());
+        if (!loginKey.empty() && IsFailedLogin(error.code))
+            failedLogins_.Spend(loginKey, clock_());
         if (HttpStatusOf(error.code) == 429)
             retryAfter = reply.retryAfterSeconds;
         ApiReply refused = ErrorReply(error, retryAfter);
@@ -154,7 +184,7 @@ ApiReply ApiDispatcher::Handle(const ApiRequest& request)
     }
 }
 
-Json ApiDispatcher::Dispatch(const ApiRequest& request, ApiReply& reply)
+Json ApiDispatcher::Dispatch(const ApiRequest& request, ApiReply& reply, std::string& loginKey)
 {
     const int64_t now = clock_();
     if (int wait = perAddress_.Take(request.address, now)) {
@@ -170,14 +200,15 @@ Json ApiDispatcher::Dispatch(const ApiRequest& request, ApiReply& reply)
     if (!IsJsonContentType(request.contentType))
         throw CallFailure(ErrorCode::InvalidContentType, "The request's Content-Type must be application/json");
     const bool login = IsLoginCall(request.call);
+    Json body = ParseBody(request.body);
     if (login) {
-        if (int wait = failedLogins_.WaitSeconds(request.address, now)) {
+        loginKey = LoginKey(request.address, body);
+        if (int wait = failedLogins_.WaitSeconds(loginKey, now)) {
             reply.retryAfterSeconds = wait;
             throw CallFailure(ErrorCode::FailedLoginAttemptRateLimitExceeded,
-                "Too many failed sign-ins from this address; wait before trying again");
+                "Too many failed sign-ins for this id from this address; wait before trying again");
         }
     }
-    Json body = ParseBody(request.body);
     Context context { request, body, {} };
     if (!login) {
         context.caller = accounts_.Authenticate(request.ticket);

@@ -24,7 +24,7 @@ struct ApiRequest {
     std::string body;
     std::string ticket; // X-Authorization; empty when absent
     std::optional<std::string> requestId; // X-Request-Id
-    std::string address; // the peer's IP address
+    std::string address; // the client's IP address
 };
 
 struct ApiReply {
@@ -59,7 +59,8 @@ private:
     template <class Request, class Apply>
     void Route(Apply apply);
     void AddRoutes();
-    wire::Json Dispatch(const ApiRequest& request, ApiReply& reply);
+    // `loginKey` is set for a sign-in once its body is read.
+    wire::Json Dispatch(const ApiRequest& request, ApiReply& reply, std::string& loginKey);
 
     const TitleConfig& title_;
     Clock clock_;

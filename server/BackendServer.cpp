@@ -1,157 +1,202 @@
 #include "BackendServer.h"
 
-#include <atomic>
 #include <chrono>
-#include <thread>
-
-#include <httplib.h>
+#include <cstdio>
 
 #include "ApiDispatcher.h"
-#include "BoundedTaskQueue.h"
+#include "HttpServer.h"
+#include "TrustedProxies.h"
 #include "storage/DatabasePool.h"
 #include "wire/Envelope.h"
 
 namespace tk::server {
 
-struct BackendServer::State {
-    BackendOptions options;
-    std::unique_ptr<DatabasePool> pool;
-    std::unique_ptr<ApiDispatcher> api;
-    std::unique_ptr<httplib::Server> http;
-    std::thread thread;
-    int port = 0;
-    bool tls = false;
-
-    void Log(const httplib::Request& req, const ApiReply& reply, double ms) const;
-    void Send(httplib::Response& res, const ApiReply& reply) const;
-};
-
 namespace {
 
-std::string Quoted(const std::string& text)
+using wire::ErrorCode;
+
+std::string Quoted(std::string_view text)
 {
     return wire::Json(text).dump(-1, ' ', false, wire::Json::error_handler_t::replace);
 }
 
+// The target without its query.
+std::string_view PathOf(const HttpMessage& message)
+{
+    std::string_view target(message.target().data(), message.target().size());
+    return target.substr(0, target.find('?'));
+}
+
+std::string Header(const HttpMessage& message, const char* name)
+{
+    auto value = message[name];
+    return std::string(value.data(), value.size());
+}
+
+// The call named by "/Client/{Call}" (letters, digits and '_', at most 64);
+// empty when the path names none.
+std::string_view CallOf(std::string_view path)
+{
+    constexpr std::string_view PREFIX = "/Client/";
+    if (path.substr(0, PREFIX.size()) != PREFIX)
+        return {};
+    std::string_view call = path.substr(PREFIX.size());
+    if (call.size() > 64)
+        return {};
+    for (char c : call)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return {};
+    return call;
+}
+
+HttpResponse ResponseOf(const ApiReply& reply)
+{
+    return { reply.status, reply.body, reply.retryAfterSeconds };
+}
+
 } // namespace
 
-void BackendServer::State::Log(const httplib::Request& req, const ApiReply& reply, double ms) const
+struct BackendServer::State {
+    BackendOptions options;
+    TrustedProxies proxies;
+    std::unique_ptr<DatabasePool> pool;
+    std::unique_ptr<ApiDispatcher> api;
+    std::unique_ptr<HttpServer> http;
+
+    HttpResponse Serve(const HttpRequest& request);
+    HttpResponse Refuse(const HttpRequest& request, HttpRefusal why);
+    ApiReply Call(const HttpRequest& request, const std::string& client, const std::string& call);
+    ApiReply Health();
+    std::string ClientOf(const HttpRequest& request) const;
+    void Log(const HttpRequest& request, const std::string& client, const ApiReply& reply, double ms) const;
+};
+
+std::string BackendServer::State::ClientOf(const HttpRequest& request) const
+{
+    std::vector<std::string_view> forwarded;
+    for (auto [field, end] = request.message.equal_range("X-Forwarded-For"); field != end; ++field)
+        forwarded.emplace_back(field->value().data(), field->value().size());
+    return proxies.ClientAddress(request.peer, forwarded);
+}
+
+void BackendServer::State::Log(const HttpRequest& request, const std::string& client, const ApiReply& reply, double ms) const
 {
     if (!options.accessLog)
         return;
     // The session ticket and the bodies never reach the log.
     char took[32];
     std::snprintf(took, sizeof took, "%.3f", ms);
-    options.accessLog(std::string("{\"time\":") + Quoted(Clocks::IsoTime(options.clock())) + ",\"addr\":"
-        + Quoted(req.remote_addr) + ",\"method\":" + Quoted(req.method) + ",\"path\":" + Quoted(req.path)
-        + ",\"status\":" + std::to_string(reply.status) + ",\"outcome\":" + Quoted(reply.outcome)
-        + ",\"player\":" + Quoted(reply.playFabId) + ",\"ms\":" + took + "}");
+    auto method = request.message.method_string();
+    options.accessLog(std::string("{\"time\":") + Quoted(Clocks::IsoTime(options.clock())) + ",\"addr\":" + Quoted(client)
+        + ",\"method\":" + Quoted(std::string_view(method.data(), method.size())) + ",\"path\":"
+        + Quoted(PathOf(request.message)) + ",\"status\":" + std::to_string(reply.status) + ",\"outcome\":"
+        + Quoted(reply.outcome) + ",\"player\":" + Quoted(reply.playFabId) + ",\"ms\":" + took + "}");
 }
 
-void BackendServer::State::Send(httplib::Response& res, const ApiReply& reply) const
+ApiReply BackendServer::State::Call(const HttpRequest& request, const std::string& client, const std::string& call)
 {
-    res.status = reply.status;
-    if (reply.retryAfterSeconds > 0)
-        res.set_header("Retry-After", std::to_string(reply.retryAfterSeconds));
-    res.set_content(reply.body, "application/json");
+    const HttpMessage& message = request.message;
+    ApiRequest api;
+    api.call = call;
+    api.contentType = Header(message, "Content-Type");
+    api.body = message.body();
+    api.ticket = Header(message, "X-Authorization");
+    if (message.find("X-Request-Id") != message.end())
+        api.requestId = Header(message, "X-Request-Id");
+    api.address = client;
+    return this->api->Handle(api);
+}
+
+ApiReply BackendServer::State::Health()
+{
+    ApiReply reply;
+    if (pool->Healthy()) {
+        reply.body = R"({"status":"ok"})";
+        reply.outcome = "OK";
+    } else {
+        reply.status = 503;
+        reply.body = R"({"status":"the database does not answer"})";
+        reply.outcome = "ServiceUnavailable";
+    }
+    return reply;
+}
+
+HttpResponse BackendServer::State::Serve(const HttpRequest& request)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const std::string client = ClientOf(request);
+    const std::string path(PathOf(request.message));
+    const auto method = request.message.method();
+    namespace http = boost::beast::http;
+    const std::string_view call = CallOf(path);
+    ApiReply reply;
+    if (method == http::verb::post && !call.empty())
+        reply = Call(request, client, std::string(call));
+    else if (method == http::verb::get && path == "/healthz")
+        reply = Health();
+    else
+        reply = ApiDispatcher::ErrorReply({ ErrorCode::InvalidRequest,
+            "There is no call at " + path + "; calls are POST /Client/{Call}", {}, 404 });
+    Log(request, client, reply, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    return ResponseOf(reply);
+}
+
+HttpResponse BackendServer::State::Refuse(const HttpRequest& request, HttpRefusal why)
+{
+    wire::WireError error { ErrorCode::InvalidRequest, "The request was not understood", {}, 400 };
+    int retryAfter = 0;
+    switch (why) {
+    case HttpRefusal::BodyTooLarge:
+        error.message = "The request body is larger than " + std::to_string(options.http.maxBodyBytes / 1024) + " KiB";
+        break;
+    case HttpRefusal::Malformed:
+        break;
+    case HttpRefusal::Busy:
+        error = { ErrorCode::ServiceUnavailable, "The server is busy; try again", {}, 0 };
+        retryAfter = 1;
+        break;
+    case HttpRefusal::Failed:
+        error = { ErrorCode::InternalServerError, "The server could not complete the call", {}, 0 };
+        break;
+    }
+    ApiReply reply = ApiDispatcher::ErrorReply(error, retryAfter);
+    Log(request, ClientOf(request), reply, 0.0);
+    return ResponseOf(reply);
 }
 
 std::unique_ptr<BackendServer> BackendServer::Start(BackendOptions options, std::string& error)
 {
     auto state = std::make_unique<State>();
     state->options = std::move(options);
-    BackendOptions& o = state->options;
+    const BackendOptions& o = state->options;
+    auto proxies = TrustedProxies::Parse(o.trustedProxies, error);
+    if (!proxies)
+        return nullptr;
+    state->proxies = std::move(*proxies);
     try {
-        state->pool = std::make_unique<DatabasePool>(o.dbPath);
+        state->pool = DatabasePool::Open(o.dbPath);
         state->api = std::make_unique<ApiDispatcher>(*state->pool, o.title, o.clock);
     } catch (const std::exception& e) {
         error = e.what();
         return nullptr;
     }
-    if (!o.tlsCert.empty() || !o.tlsKey.empty()) {
-        if (o.tlsCert.empty() || o.tlsKey.empty()) {
-            error = "HTTPS needs both --tls-cert and --tls-key";
-            return nullptr;
-        }
-        auto https = std::make_unique<httplib::SSLServer>(o.tlsCert.c_str(), o.tlsKey.c_str());
-        if (!https->is_valid()) {
-            error = "cannot load the TLS certificate " + o.tlsCert + " with the key " + o.tlsKey;
-            return nullptr;
-        }
-        state->http = std::move(https);
-        state->tls = true;
-    } else {
-        state->http = std::make_unique<httplib::Server>();
-    }
-    httplib::Server& http = *state->http;
-    const size_t workers = o.workers, queued = o.queuedConnections;
-    http.new_task_queue = [workers, queued] { return new BoundedTaskQueue(workers, queued); };
-    http.set_payload_max_length(MAX_BODY_BYTES);
-    http.set_read_timeout(READ_TIMEOUT_SECONDS, 0);
-    http.set_write_timeout(WRITE_TIMEOUT_SECONDS, 0);
-    http.set_keep_alive_timeout(KEEP_ALIVE_SECONDS);
-    http.set_keep_alive_max_count(1000);
-    http.set_tcp_nodelay(true);
-
+    HttpServer::Options http;
+    http.host = o.host;
+    http.port = o.port;
+    http.tlsCert = o.tlsCert;
+    http.tlsKey = o.tlsKey;
+    http.eventThreads = o.eventThreads;
+    http.workers = o.workers;
+    http.queuedCalls = o.queuedCalls;
+    http.limits = o.http;
     State* s = state.get();
-    http.Post(R"(/Client/([A-Za-z0-9_]{1,64}))", [s](const httplib::Request& req, httplib::Response& res) {
-        auto started = std::chrono::steady_clock::now();
-        ApiRequest call;
-        call.call = req.matches[1];
-        call.contentType = req.get_header_value("Content-Type");
-        call.body = req.body;
-        call.ticket = req.get_header_value("X-Authorization");
-        if (req.has_header("X-Request-Id"))
-            call.requestId = req.get_header_value("X-Request-Id");
-        call.address = req.remote_addr;
-        ApiReply reply = s->api->Handle(call);
-        s->Send(res, reply);
-        s->Log(req, reply, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
-    });
-    // Whatever httplib refuses on its own (a body over the limit, a path or
-    // method that is no call) still gets the protocol's error envelope.
-    http.set_error_handler(httplib::Server::HandlerWithResponse([s](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty())
-            return httplib::Server::HandlerResponse::Unhandled;
-        wire::WireError error { wire::ErrorCode::InvalidRequest, "", {}, res.status };
-        if (res.status == 413) {
-            error.message = "The request body is larger than " + std::to_string(MAX_BODY_BYTES / 1024) + " KiB";
-            error.httpStatus = 400;
-        } else if (res.status == 404) {
-            error.message = "There is no call at " + req.path + "; calls are POST /Client/{Call}";
-        } else {
-            error.message = "The request was not understood";
-        }
-        ApiReply reply = ApiDispatcher::ErrorReply(error);
-        s->Send(res, reply);
-        s->Log(req, reply, 0.0);
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    http.set_exception_handler([s](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-        ApiReply reply = ApiDispatcher::ErrorReply(
-            { wire::ErrorCode::InternalServerError, "The server could not complete the call", {}, 0 });
-        s->Send(res, reply);
-        s->Log(req, reply, 0.0);
-    });
-
-    state->port = o.port == 0 ? http.bind_to_any_port(o.host) : (http.bind_to_port(o.host, o.port) ? o.port : -1);
-    if (state->port <= 0) {
-        error = "cannot listen on " + o.host + ":" + std::to_string(o.port);
+    HttpHandlers handlers {
+        [s](const HttpRequest& request) { return s->Serve(request); },
+        [s](const HttpRequest& request, HttpRefusal why) { return s->Refuse(request, why); },
+    };
+    state->http = HttpServer::Start(std::move(http), std::move(handlers), error);
+    if (!state->http)
         return nullptr;
-    }
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    state->thread = std::thread([s, ended] {
-        s->http->listen_after_bind();
-        *ended = true;
-    });
-    // stop() only reaches a server that is running: wait for it to be.
-    while (!http.is_running() && !*ended)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (*ended) {
-        state->thread.join();
-        error = "the server on " + o.host + ":" + std::to_string(state->port) + " stopped at once";
-        return nullptr;
-    }
     return std::unique_ptr<BackendServer>(new BackendServer(std::move(state)));
 }
 
@@ -167,7 +212,7 @@ BackendServer::~BackendServer()
 
 int BackendServer::port() const
 {
-    return state_->port;
+    return state_->http->port();
 }
 
 std::string BackendServer::BaseUrl() const
@@ -177,15 +222,14 @@ std::string BackendServer::BaseUrl() const
         host = "127.0.0.1";
     else if (host == "::")
         host = "[::1]";
-    return (state_->tls ? "https://" : "http://") + host + ":" + std::to_string(state_->port);
+    else if (host.find(':') != std::string::npos)
+        host = "[" + host + "]";
+    return (state_->http->tls() ? "https://" : "http://") + host + ":" + std::to_string(port());
 }
 
 void BackendServer::Stop()
 {
-    if (!state_->thread.joinable())
-        return;
-    state_->http->stop();
-    state_->thread.join();
+    state_->http->Stop(state_->options.stopGrace);
 }
 
 } // namespace tk::server

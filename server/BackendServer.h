@@ -1,12 +1,14 @@
 #pragma once
-// The backend service over HTTP(S): binds, serves on a thread of its own and
+// The backend service over HTTP(S): binds, serves on threads of its own and
 // stops cleanly. The executable and the game's embedded backend both run one.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Clock.h"
+#include "HttpLimits.h"
 #include "TitleConfig.h"
 
 namespace tk::server {
@@ -19,7 +21,14 @@ struct BackendOptions {
     std::string tlsCert; // both set: HTTPS
     std::string tlsKey;
     size_t workers = 16;
-    size_t queuedConnections = 256;
+    // Calls waiting for a worker; past this they are answered "busy".
+    size_t queuedCalls = 1024;
+    size_t eventThreads = 2;
+    HttpLimits http;
+    // Addresses (or ADDR/BITS ranges) whose X-Forwarded-For names the client.
+    std::vector<std::string> trustedProxies;
+    // How long Stop lets the calls under way finish.
+    Milliseconds stopGrace { 10000 };
     Clock clock = Clocks::System();
     // One line per request; none: no access log.
     std::function<void(const std::string& line)> accessLog;
@@ -28,9 +37,6 @@ struct BackendOptions {
 class BackendServer {
 public:
     static constexpr size_t MAX_BODY_BYTES = 64 * 1024;
-    static constexpr int READ_TIMEOUT_SECONDS = 5;
-    static constexpr int WRITE_TIMEOUT_SECONDS = 5;
-    static constexpr int KEEP_ALIVE_SECONDS = 2;
 
     // Opens the database, binds and starts serving; nothing and a message in
     // `error` when any of it fails.
@@ -43,7 +49,8 @@ public:
     // "http://127.0.0.1:PORT" (https with TLS); a wildcard host is given as
     // loopback.
     std::string BaseUrl() const;
-    // Finishes the requests under way and stops; safe to call twice.
+    // Stops accepting, lets the calls under way finish and answer (for at
+    // most the options' stopGrace), then stops; safe to call twice.
     void Stop();
 
 private:

@@ -11,20 +11,22 @@ BoundedTaskQueue::BoundedTaskQueue(size_t threads, size_t capacity)
 
 BoundedTaskQueue::~BoundedTaskQueue()
 {
-    shutdown();
+    Shutdown();
 }
 
-void BoundedTaskQueue::enqueue(std::function<void()> task)
+bool BoundedTaskQueue::TryEnqueue(std::function<void()> task)
 {
     {
-        std::unique_lock lock(mutex_);
-        roomLeft_.wait(lock, [&] { return tasks_.size() < capacity_ || stopping_; });
+        std::lock_guard lock(mutex_);
+        if (stopping_ || tasks_.size() >= capacity_)
+            return false;
         tasks_.push_back(std::move(task));
     }
     ready_.notify_one();
+    return true;
 }
 
-void BoundedTaskQueue::shutdown()
+void BoundedTaskQueue::Shutdown()
 {
     {
         std::lock_guard lock(mutex_);
@@ -33,7 +35,6 @@ void BoundedTaskQueue::shutdown()
         stopping_ = true;
     }
     ready_.notify_all();
-    roomLeft_.notify_all();
     for (auto& thread : threads_)
         thread.join();
     threads_.clear();
@@ -46,13 +47,12 @@ void BoundedTaskQueue::Work()
         {
             std::unique_lock lock(mutex_);
             ready_.wait(lock, [&] { return !tasks_.empty() || stopping_; });
-            // Connections already accepted are still served on the way out.
+            // Calls already queued are still served on the way out.
             if (tasks_.empty())
                 return;
             task = std::move(tasks_.front());
             tasks_.pop_front();
         }
-        roomLeft_.notify_one();
         task();
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The HTTP server's workers: a fixed number of threads and a queue of at most
-// `capacity` accepted connections. When the queue is full the accepting
-// thread waits, so a flood backs up into the kernel's listen queue instead of
-// into memory.
+// The server's workers: a fixed number of threads and a queue of at most
+// `capacity` calls waiting for one. A call that finds the queue full is
+// refused at once, so a flood never piles up in memory and the event loop
+// that hands calls over never waits.
 
 #include <condition_variable>
 #include <deque>
@@ -11,17 +11,19 @@
 #include <thread>
 #include <vector>
 
-#include <httplib.h>
-
 namespace tk::server {
 
-class BoundedTaskQueue final : public httplib::TaskQueue {
+class BoundedTaskQueue {
 public:
     BoundedTaskQueue(size_t threads, size_t capacity);
-    ~BoundedTaskQueue() override;
+    ~BoundedTaskQueue();
+    BoundedTaskQueue(const BoundedTaskQueue&) = delete;
+    BoundedTaskQueue& operator=(const BoundedTaskQueue&) = delete;
 
-    void enqueue(std::function<void()> task) override;
-    void shutdown() override;
+    // False (and `task` dropped) when the queue is full or shutting down.
+    bool TryEnqueue(std::function<void()> task);
+    // Runs what is queued, then joins the threads; safe to call twice.
+    void Shutdown();
 
 private:
     void Work();
@@ -29,7 +31,6 @@ private:
     size_t capacity_;
     std::mutex mutex_;
     std::condition_variable ready_;
-    std::condition_variable roomLeft_;
     std::deque<std::function<void()>> tasks_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;

@@ -157,7 +157,7 @@ wire::ModifyUserVirtualCurrencyResult Economy::Add(Database& db, const Caller& c
             "would take the balance past " + std::to_string(std::numeric_limits<int32_t>::max())));
     SetBalance(db, caller, request.virtualCurrency, balance + request.amount);
     auto count = db.Prepare("INSERT INTO currency_added (player_id, day, amount) VALUES (?, ?, ?) "
-                            "ON CONFLICT (player_id, day) DO UPDATE SET amount = amount + excluded.amount");
+                            "ON CONFLICT (player_id, day) DO UPDATE SET amount = currency_added.amount + excluded.amount");
     count->Bind(1, caller.id).Bind(2, day).Bind(3, request.amount).Run();
     db.Prepare("DELETE FROM currency_added WHERE player_id = ? AND day < ?")->Bind(1, caller.id).Bind(2, day).Run();
     return { caller.playFabId, request.virtualCurrency, request.amount, static_cast<int32_t>(balance + request.amount) };

@@ -12,7 +12,6 @@ void LeaderboardIndex::Apply(int64_t player, int32_t value, int64_t seq)
         it->second = Entry { value, seq, player };
     }
     tree_.insert(it->second);
-    lastSeq_ = std::max(lastSeq_, seq);
 }
 
 std::vector<LeaderboardIndex::Entry> LeaderboardIndex::Page(size_t start, size_t count) const

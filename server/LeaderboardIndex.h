@@ -5,8 +5,8 @@
 //
 // Order: value descending, then the earlier update first (the statistic's
 // change sequence number), then the player's row id. The database stays the
-// truth: Catch-up applies every change with a sequence number past the last
-// one seen, so writes by another process on the same file show up too.
+// truth: catch-up applies the changes it has not seen yet (see
+// ChangeCursor), so writes by another process or instance show up too.
 
 #include <cstdint>
 #include <optional>
@@ -32,7 +32,6 @@ public:
     // Up to `count` entries from position `start` (0-based) on.
     std::vector<Entry> Page(size_t start, size_t count) const;
     std::optional<size_t> PositionOf(int64_t player) const;
-    int64_t lastSeq() const { return lastSeq_; }
 
 private:
     struct Before {
@@ -50,7 +49,6 @@ private:
 
     Tree tree_;
     std::unordered_map<int64_t, Entry> byPlayer_;
-    int64_t lastSeq_ = 0;
 };
 
 } // namespace tk::server

@@ -1,8 +1,11 @@
 #include "Leaderboards.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace tk::server {
 
@@ -15,7 +18,7 @@ Leaderboards::Leaderboards(DatabasePool& pool, const TitleConfig& title)
     DatabasePool::Lease db(pool_);
     for (const auto& statistic : title.statistics) {
         auto board = std::make_unique<Board>();
-        CatchUp(*db, statistic.name, board->index);
+        CatchUp(*db, statistic.name, *board);
         boards_.emplace(statistic.name, std::move(board));
     }
 }
@@ -28,12 +31,18 @@ Leaderboards::Board& Leaderboards::BoardFor(const std::string& statistic)
     return *it->second;
 }
 
-void Leaderboards::CatchUp(Database& db, const std::string& statistic, LeaderboardIndex& index)
+void Leaderboards::CatchUp(Database& db, const std::string& statistic, Board& board)
 {
+    // Gaps wait in real time, whatever the title's clock says.
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    board.cursor.Expire(now);
     auto changes = db.Prepare("SELECT player_id, value, seq FROM statistics WHERE name = ? AND seq > ? ORDER BY seq");
-    changes->Bind(1, statistic).Bind(2, index.lastSeq());
+    changes->Bind(1, statistic).Bind(2, board.cursor.ReadAbove());
     while (changes->Step())
-        index.Apply(changes->Int(0), static_cast<int32_t>(changes->Int(1)), changes->Int(2));
+        if (board.cursor.Take(changes->Int(2), now))
+            board.index.Apply(changes->Int(0), static_cast<int32_t>(changes->Int(1)), changes->Int(2));
 }
 
 wire::EmptyResult Leaderboards::UpdateStatistics(const Caller& caller, const wire::UpdatePlayerStatisticsRequest& request)
@@ -50,7 +59,7 @@ wire::EmptyResult Leaderboards::UpdateStatistics(const Caller& caller, const wir
             throw CallFailure(wire::WireError::InvalidParam("Statistics[" + std::to_string(i) + "].Version",
                 "must be 0, the statistic's current version"));
     }
-    pool_.Run([&](Database& db) {
+    pool_.RunForPlayer(caller.id, [&](Database& db) {
         for (const auto& update : request.statistics) {
             std::optional<int64_t> old;
             {
@@ -73,12 +82,7 @@ wire::EmptyResult Leaderboards::UpdateStatistics(const Caller& caller, const wir
                 if (value == *old)
                     continue; // unchanged: the player keeps the place its value earned first
             }
-            int64_t seq = 0;
-            {
-                auto next = db.Prepare("UPDATE counters SET value = value + 1 WHERE name = 'statistic_seq' RETURNING value");
-                next->Step();
-                seq = next->Int(0);
-            }
+            const int64_t seq = db.NextChangeNumber();
             auto write = db.Prepare("INSERT INTO statistics (player_id, name, value, seq) VALUES (?, ?, ?, ?) "
                                     "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, seq = excluded.seq");
             write->Bind(1, caller.id).Bind(2, update.statisticName).Bind(3, value).Bind(4, seq).Run();
@@ -91,15 +95,28 @@ wire::GetLeaderboardResult Leaderboards::Entries(Database& db, const std::vector
     size_t firstPosition)
 {
     wire::GetLeaderboardResult result;
+    if (page.empty())
+        return result;
+    // One query for the page's players, not one a row: on a database over
+    // the network each is a round trip.
+    std::string sql = "SELECT id, playfab_id, display_name FROM players WHERE id IN (?";
+    for (size_t i = 1; i < page.size(); ++i)
+        sql += ", ?";
+    sql += ")";
+    auto players = db.Prepare(sql);
+    for (size_t i = 0; i < page.size(); ++i)
+        players->Bind(static_cast<int>(i + 1), page[i].player);
+    std::unordered_map<int64_t, std::pair<std::string, std::optional<std::string>>> found;
+    while (players->Step())
+        found[players->Int(0)] = { players->Text(1), players->IsNull(2) ? std::nullopt : std::optional(players->Text(2)) };
     for (size_t i = 0; i < page.size(); ++i) {
-        auto player = db.Prepare("SELECT playfab_id, display_name FROM players WHERE id = ?");
-        player->Bind(1, page[i].player);
-        if (!player->Step())
+        auto player = found.find(page[i].player);
+        if (player == found.end())
             continue;
         wire::PlayerLeaderboardEntry entry;
-        entry.playFabId = player->Text(0);
-        if (!player->IsNull(1))
-            entry.displayName = player->Text(1);
+        entry.playFabId = player->second.first;
+        if (player->second.second)
+            entry.displayName = *player->second.second;
         entry.position = static_cast<int32_t>(firstPosition + i);
         entry.statValue = page[i].value;
         result.leaderboard.push_back(std::move(entry));
@@ -114,7 +131,7 @@ wire::GetLeaderboardResult Leaderboards::GetLeaderboard(const wire::GetLeaderboa
     std::vector<LeaderboardIndex::Entry> page;
     {
         std::lock_guard lock(board.mutex);
-        CatchUp(*db, request.statisticName, board.index);
+        CatchUp(*db, request.statisticName, board);
         page = board.index.Page(static_cast<size_t>(request.startPosition), static_cast<size_t>(request.maxResultsCount));
     }
     return Entries(*db, page, static_cast<size_t>(request.startPosition));
@@ -137,7 +154,7 @@ wire::GetLeaderboardResult Leaderboards::GetAroundPlayer(const Caller& caller,
     size_t start = 0;
     {
         std::lock_guard lock(board.mutex);
-        CatchUp(*db, request.statisticName, board.index);
+        CatchUp(*db, request.statisticName, board);
         auto position = board.index.PositionOf(player);
         if (!position)
             return {}; // no value yet: an empty list, which the game reads as "no entry"

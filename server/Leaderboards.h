@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CallFailure.h"
+#include "ChangeCursor.h"
 #include "LeaderboardIndex.h"
 #include "TitleConfig.h"
 #include "storage/DatabasePool.h"
@@ -27,10 +28,11 @@ private:
     struct Board {
         std::mutex mutex;
         LeaderboardIndex index;
+        ChangeCursor cursor;
     };
     Board& BoardFor(const std::string& statistic);
     // Applies the changes the database has and the index has not yet seen.
-    static void CatchUp(Database& db, const std::string& statistic, LeaderboardIndex& index);
+    static void CatchUp(Database& db, const std::string& statistic, Board& board);
     static wire::GetLeaderboardResult Entries(Database& db, const std::vector<LeaderboardIndex::Entry>& page,
         size_t firstPosition);
 

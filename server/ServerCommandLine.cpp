@@ -4,7 +4,24 @@
 
 #include <CLI/CLI.hpp>
 
+#include "TrustedProxies.h"
+#include "storage/DatabasePool.h"
+
 namespace tk::server {
+
+namespace {
+
+double Seconds(Milliseconds ms)
+{
+    return static_cast<double>(ms.count()) / 1000.0;
+}
+
+Milliseconds FromSeconds(double seconds)
+{
+    return Milliseconds(static_cast<int64_t>(seconds * 1000.0 + 0.5));
+}
+
+} // namespace
 
 bool ServerCommandLine::SplitListen(const std::string& text, std::string& host, int& port)
 {
@@ -35,13 +52,28 @@ std::optional<ServerCommandLine> ServerCommandLine::Parse(int argc, char** argv,
     std::string listen = o.host + ":" + std::to_string(o.port);
     CLI::App cli { "tumblekin-server: the game's backend (PlayFab Client API subset)" };
     cli.add_option("--listen", listen, "address and port to serve on, ADDR:PORT")->capture_default_str();
-    auto* db = cli.add_option("--db", o.dbPath, "the SQLite database file (made when missing)");
+    auto* db = cli.add_option("--db", o.dbPath,
+        "the database: an SQLite file (made when missing) or a postgresql://USER@HOST:PORT/NAME URL");
     cli.add_option("--title", o.titlePath, "the title configuration")->capture_default_str();
     cli.add_option("--tls-cert", o.tlsCert, "PEM certificate: serve HTTPS");
     cli.add_option("--tls-key", o.tlsKey, "PEM private key of the certificate");
     cli.add_option("--add-tester", o.addTester, "create a tester account for the typed-name login, then exit");
+    cli.add_option("--copy-db", o.copyDb,
+           "copy every table of the database FROM into the empty database TO (files or URLs), check it, then exit")
+        ->expected(2);
+    cli.add_option("--backup", o.backup, "write a consistent copy of the SQLite --db file to FILE (a new file), then exit");
     cli.add_flag("--check", o.check, "check the title configuration, then exit 0 (valid) or 2");
     cli.add_option("--workers", o.workers, "worker threads")->check(CLI::Range(1, 256))->capture_default_str();
+    cli.add_option("--trusted-proxy", o.trustedProxies,
+           "a proxy (ADDR or ADDR/BITS; repeat or separate with commas) whose X-Forwarded-For names the client")
+        ->delimiter(',');
+    double idle = Seconds(o.http.idleTimeout), header = Seconds(o.http.headerTimeout), body = Seconds(o.http.bodyTimeout);
+    cli.add_option("--idle-timeout", idle, "seconds a connection may wait with no request under way")
+        ->check(CLI::Range(0.001, 86400.0))->capture_default_str();
+    cli.add_option("--header-timeout", header, "seconds from a request's first byte to the end of its header")
+        ->check(CLI::Range(0.001, 3600.0))->capture_default_str();
+    cli.add_option("--body-timeout", body, "seconds from the end of a request's header to the end of its body")
+        ->check(CLI::Range(0.001, 3600.0))->capture_default_str();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -57,12 +89,20 @@ std::optional<ServerCommandLine> ServerCommandLine::Parse(int argc, char** argv,
         exitStatus = 2;
         return std::nullopt;
     };
+    o.http.idleTimeout = FromSeconds(idle);
+    o.http.headerTimeout = FromSeconds(header);
+    o.http.bodyTimeout = FromSeconds(body);
     if (!SplitListen(listen, o.host, o.port))
         return fail("--listen takes ADDR:PORT, e.g. 127.0.0.1:8443");
-    if (!o.check && db->count() == 0)
-        return fail("--db PATH is needed to serve or to add a tester");
+    if (!o.check && o.copyDb.empty() && db->count() == 0)
+        return fail("--db PATH is needed to serve, to add a tester or to back up");
+    if (!o.backup.empty() && DatabasePool::IsPostgresUrl(o.dbPath))
+        return fail("--backup copies an SQLite file; back a PostgreSQL database up with PostgreSQL's own tools");
     if (o.tlsCert.empty() != o.tlsKey.empty())
         return fail("HTTPS needs both --tls-cert and --tls-key");
+    std::string proxyError;
+    if (!TrustedProxies::Parse(o.trustedProxies, proxyError))
+        return fail(proxyError.c_str());
     exitStatus = 0;
     return o;
 }

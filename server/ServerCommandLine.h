@@ -3,6 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "HttpLimits.h"
 
 namespace tk::server {
 
@@ -14,8 +17,12 @@ struct ServerCommandLine {
     std::string tlsCert;
     std::string tlsKey;
     std::string addTester;
+    std::vector<std::string> copyDb; // FROM TO
+    std::string backup;
     bool check = false;
     size_t workers = 16;
+    std::vector<std::string> trustedProxies;
+    HttpLimits http;
 
     // Nothing (with the exit status) for --help or a bad command line.
     static std::optional<ServerCommandLine> Parse(int argc, char** argv, int& exitStatus);

@@ -93,7 +93,8 @@ struct LimitsConfig {
     int32_t ticketRequestBurst = 60;
     int32_t addressRequestsPerSecond = 200;
     int32_t addressRequestBurst = 600;
-    int32_t failedLoginsPerAddress = 10; // within the window below
+    // Failed sign-ins of one id from one address within the window below.
+    int32_t failedLoginsPerAddress = 10;
     int32_t failedLoginWindowSeconds = 300;
     template <class V>
     void Fields(V& v)

@@ -19,7 +19,14 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "server/BackendServer.h"
+#include "server/OpenFileLimit.h"
 #include "server/storage/Database.h"
 #include "server/storage/DatabasePool.h"
 
@@ -135,8 +142,8 @@ void Measure(const char* name, const char* size, std::vector<Client>& clients, c
 // a million players would have left it.
 void Seed(const std::string& path, int count, int64_t nowMs)
 {
-    DatabasePool pool(path);
-    pool.Run([&](Database& db) {
+    auto pool = DatabasePool::Open(path);
+    pool->Run([&](Database& db) {
         std::mt19937 random(7);
         std::uniform_int_distribution<int> score(0, 100000);
         int64_t seq = 0;
@@ -158,6 +165,47 @@ void Seed(const std::string& path, int count, int64_t nowMs)
         }
         db.Prepare("UPDATE counters SET value = ? WHERE name = 'statistic_seq'")->Bind(1, seq).Run();
     });
+}
+
+// A child process opens `count` connections to the server and holds them,
+// the first `slow` of them each with half a request sent: its descriptors
+// count against its own limit, not the server's. How many it opened; the
+// child and the pipe that lets it go when closed.
+int HoldConnections(int port, int count, int slow, pid_t& child, int& release)
+{
+    std::vector<int> fds(static_cast<size_t>(count), -1); // before fork: no allocation in the child
+    const char half[] = "POST /Client/AddUserVirtualCurrency HTTP/1.1\r\nHost: b\r\nContent-Type: application/json\r\n"
+                        "Content-Length: 1000\r\n\r\n{\"Virtual";
+    int report[2], hold[2];
+    if (pipe(report) != 0 || pipe(hold) != 0)
+        return 0;
+    child = fork();
+    if (child == 0) {
+        int opened = 0;
+        for (; opened < count; ++opened) {
+            fds[static_cast<size_t>(opened)] = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address {};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<uint16_t>(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (connect(fds[static_cast<size_t>(opened)], reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+                break;
+            if (opened < slow && write(fds[static_cast<size_t>(opened)], half, sizeof half - 1) < 0)
+                break;
+        }
+        (void)!write(report[1], &opened, sizeof opened);
+        char byte;
+        (void)!read(hold[0], &byte, 1);
+        _exit(0);
+    }
+    close(report[1]);
+    close(hold[0]);
+    int opened = 0;
+    if (read(report[0], &opened, sizeof opened) != sizeof opened)
+        opened = 0;
+    close(report[0]);
+    release = hold[1];
+    return opened;
 }
 
 std::unique_ptr<BackendServer> Start(const std::string& db, const TitleConfig& title)
@@ -199,6 +247,7 @@ int main()
     fs::create_directories(dir);
     const std::string db = (dir / "bench.db").string();
 
+    RaiseOpenFileLimit();
     std::vector<std::string> errors;
     auto title = TitleConfig::Load(std::string(TK_SOURCE_ASSETS_DIR) + "/title.json", errors);
     if (!title) {
@@ -249,6 +298,20 @@ int main()
         };
     };
     Measure("GetLeaderboard (100 rows)", "1000", clients, page(1000));
+    {
+        // The same calls while ten thousand connections sit open and sixteen
+        // senders stall in the middle of a body.
+        auto inventory = [&](Client& c) { return Post(c, "GetUserInventory", Json::object(), some(c).ticket); };
+        Measure("GetUserInventory", "1000", clients, inventory);
+        pid_t child = -1;
+        int release = -1;
+        int held = HoldConnections(server->port(), 10000, 16, child, release);
+        char name[64];
+        std::snprintf(name, sizeof name, "GetUserInventory, %d open", held);
+        Measure(name, "1000", clients, inventory);
+        close(release);
+        waitpid(child, nullptr, 0);
+    }
     Measure("GetLeaderboardAroundPlayer", "1000", clients, [&](Client& c) {
         return Post(c, "GetLeaderboardAroundPlayer", { { "StatisticName", "rank" }, { "MaxResultsCount", 10 } }, some(c).ticket);
     });

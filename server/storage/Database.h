@@ -1,7 +1,5 @@
 #pragma once
-// One SQLite connection: WAL journal, a busy timeout so that a second process
-// on the same file waits instead of failing, full sync so that a commit that
-// was acknowledged survives a crash, and a cache of prepared statements.
+// One connection to the database, whichever engine holds it.
 
 #include <memory>
 #include <string>
@@ -10,18 +8,13 @@
 
 #include "storage/Statement.h"
 
-struct sqlite3;
-
 namespace tk::server {
+
+enum class Engine { Sqlite, Postgres };
 
 class Database {
 public:
-    static constexpr int BUSY_TIMEOUT_MS = 5000;
-
-    explicit Database(const std::string& path); // throws DatabaseError
-    ~Database();
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
+    virtual ~Database() = default;
 
     // A prepared statement for `sql` (a constant text; values are bound),
     // made once per connection and reset when the handle goes.
@@ -42,14 +35,29 @@ public:
     };
     Query Prepare(std::string_view sql);
 
-    // Runs constant SQL without values (pragmas, schema, transaction control).
-    void Execute(const char* sql);
-    // False once SQLite has ended the transaction itself (some I/O and
-    // disk-full errors roll the whole transaction back).
-    bool InTransaction() const;
+    // Runs constant SQL without values (schema, transaction control).
+    virtual void Execute(const char* sql) = 0;
+    virtual Engine engine() const = 0;
+    // The next number of the statistics' change sequence. Numbers only
+    // grow, but with several writers one may become visible (commit) after
+    // a larger one.
+    virtual int64_t NextChangeNumber() = 0;
+    // Holds the player's row until the transaction ends, so that two writes
+    // for one player, on any instance, take turns and each reads what the
+    // one before it committed.
+    virtual void LockPlayer(int64_t playerId) = 0;
+    // After rows were copied in with their own ids and change numbers: the
+    // numbers handed out next continue past the largest ones present.
+    virtual void ContinueNumbering() = 0;
+    // False once the connection is lost; a pool drops it then.
+    virtual bool Usable() const { return true; }
+
+protected:
+    virtual std::unique_ptr<Statement> NewStatement(std::string_view sql) = 0;
+    // Engines finalise their statements before they close the connection.
+    void DropStatements() { statements_.clear(); }
 
 private:
-    sqlite3* db_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
 };
 

@@ -1,19 +1,14 @@
 #pragma once
-// The connections the server's workers share, and the writes.
+// The storage seam: the connections the server's workers share, and the
+// writes. The calls' rules use only this and Database; each engine brings
+// its own connections and its own way of committing.
 //
-// Readers each take a connection of their own (WAL lets them read while one
-// writer writes). Writes are committed in groups: a caller queues its write
-// and waits; whichever waiting caller finds no group being written takes
-// every write queued so far (up to MAX_GROUP) and runs them in one
-// transaction, each inside its own savepoint, then commits once. A write
-// that throws is undone alone; the others of its group keep their changes.
-// Every caller returns only after its group's COMMIT (a full sync), so an
-// answered write is on disk, and a thousand writes a second cost a few
-// syncs instead of a thousand. SQLite's own lock is only ever waited for
-// when another process (a second game on the same data directory) writes.
+//   SQLite (a file path; the default, and what the game embeds): writes are
+//   committed in groups on one writer (see SqlitePool).
+//   PostgreSQL (a postgresql:// URL): each write is a transaction of its
+//   own, run again when it loses a race with another instance's (see
+//   PostgresPool).
 
-#include <condition_variable>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -29,16 +24,22 @@ namespace tk::server {
 
 class DatabasePool {
 public:
-    static constexpr size_t MAX_GROUP = 64;
+    // Opens the database at `location`, a postgresql:// (or postgres://)
+    // URL or else an SQLite file (made when missing), and brings its schema
+    // up to date. Throws DatabaseError.
+    static std::unique_ptr<DatabasePool> Open(const std::string& location);
+    static bool IsPostgresUrl(const std::string& location);
 
-    // Opens (and creates or migrates) the file; throws DatabaseError.
-    explicit DatabasePool(std::string path);
-    ~DatabasePool();
+    virtual ~DatabasePool() = default;
 
     class Lease {
     public:
-        Lease(DatabasePool& pool);
-        ~Lease();
+        explicit Lease(DatabasePool& pool)
+            : pool_(pool)
+            , db_(pool.Acquire())
+        {
+        }
+        ~Lease() { pool_.Release(std::move(db_)); }
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
         Database& operator*() { return *db_; }
@@ -52,8 +53,9 @@ public:
     // Runs `write(db)` inside a write transaction and returns what it
     // returns once the change is committed. What `write` throws is thrown
     // here, with its changes undone; a failed commit throws DatabaseError.
-    // `write` runs on whichever thread commits the group: it must not wait
-    // for another write.
+    // `write` must not wait for another write, and may be run more than
+    // once (a transaction that lost a race is run again from its start), so
+    // it acts on nothing but the database.
     template <class Write>
     auto Run(Write write) -> std::invoke_result_t<Write&, Database&>
     {
@@ -67,27 +69,34 @@ public:
         }
     }
 
-    const std::string& path() const { return path_; }
-    // Writes waiting for a group to take them.
-    size_t QueuedWrites();
+    // Run for a write of one signed-in player: the player's row is held
+    // first (Database::LockPlayer), so the rules of one player's writes
+    // (funds, caps, keys) see every earlier write of that player, whichever
+    // instance made it. Every write for a caller goes through here.
+    template <class Write>
+    auto RunForPlayer(int64_t playerId, Write write) -> std::invoke_result_t<Write&, Database&>
+    {
+        return Run([&](Database& db) {
+            db.LockPlayer(playerId);
+            return write(db);
+        });
+    }
+
+    // True while the database answers a query.
+    bool Healthy();
+    virtual Engine engine() const = 0;
+
+protected:
+    virtual void Commit(std::function<void(Database&)> write) = 0;
+    // A new connection; throws DatabaseError.
+    virtual std::unique_ptr<Database> Connect() = 0;
+
+    std::unique_ptr<Database> Acquire();
+    void Release(std::unique_ptr<Database> db);
 
 private:
-    struct Job {
-        std::function<void(Database&)> write;
-        std::exception_ptr error;
-        bool done = false;
-    };
-    void Commit(std::function<void(Database&)> write);
-    void WriteGroup(const std::vector<Job*>& group);
-
-    std::string path_;
     std::mutex freeMutex_;
     std::vector<std::unique_ptr<Database>> free_;
-
-    std::mutex queueMutex_;
-    std::condition_variable groupDone_;
-    std::vector<Job*> queue_;
-    bool writing_ = false;
 };
 
 } // namespace tk::server

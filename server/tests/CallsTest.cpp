@@ -66,7 +66,7 @@ void ExpectEnvelope(const HttpReply& reply)
 
 using Calls = ServerFixture;
 
-TEST_F(Calls, EveryCallAnswersAsTheProtocolSays)
+TEST_P(Calls, EveryCallAnswersAsTheProtocolSays)
 {
     std::string minjiId, joonId;
     const std::string minji = NewPlayer(1, &minjiId);
@@ -179,5 +179,7 @@ TEST_F(Calls, EveryCallAnswersAsTheProtocolSays)
         }
     }
 }
+
+TK_ON_EACH_ENGINE(Calls);
 
 } // namespace tk::server::test

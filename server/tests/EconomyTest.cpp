@@ -1,6 +1,7 @@
 // Coins and purchases: atomic under a race, idempotent under retries, and
 // within the title's limits on what a client may add.
 
+#include <atomic>
 #include <thread>
 
 #include "ServerFixture.h"
@@ -20,15 +21,17 @@ Json Coins(int amount)
 
 } // namespace
 
-TEST_F(Economy, SixteenConcurrentPurchasesNeverOverspend)
+TEST_P(Economy, SixteenConcurrentPurchasesOnTwoInstancesNeverOverspend)
 {
     const std::string ticket = NewPlayer(1);
     Data(Post("AddUserVirtualCurrency", Coins(300), ticket));
+    auto other = StartAnother();
+    ASSERT_TRUE(other);
 
     std::vector<HttpReply> replies(16);
     std::vector<std::thread> buyers;
     for (size_t i = 0; i < replies.size(); ++i)
-        buyers.emplace_back([&, i] { replies[i] = Post("PurchaseItem", BUY_CAT, ticket); });
+        buyers.emplace_back([&, i] { replies[i] = PostTo(i % 2 ? *other : *server, "PurchaseItem", BUY_CAT, ticket); });
     for (auto& buyer : buyers)
         buyer.join();
 
@@ -45,7 +48,7 @@ TEST_F(Economy, SixteenConcurrentPurchasesNeverOverspend)
     EXPECT_EQ(inventory["Inventory"].size(), 3u);
 }
 
-TEST_F(Economy, ARepeatedRequestIdGetsTheFirstReplyAndChangesNothing)
+TEST_P(Economy, ARepeatedRequestIdGetsTheFirstReplyAndChangesNothing)
 {
     std::string other = NewPlayer(2);
     const std::string ticket = NewPlayer(1);
@@ -81,7 +84,60 @@ TEST_F(Economy, ARepeatedRequestIdGetsTheFirstReplyAndChangesNothing)
     EXPECT_EQ(balance(again), 680);
 }
 
-TEST_F(Economy, ClientAddsStayWithinThePerCallAndPerDayLimits)
+TEST_P(Economy, AKeysFirstAnswerStaysItsAnswerWhenItWasARefusal)
+{
+    const std::string ticket = NewPlayer(1);
+    EXPECT_EQ(Error(Post("PurchaseItem", BUY_CAT, ticket, "buy-1")), "InsufficientFunds");
+    Data(Post("AddUserVirtualCurrency", Coins(100), ticket));
+    // Now the coins are there, but this key's answer was given.
+    HttpReply again = Post("PurchaseItem", BUY_CAT, ticket, "buy-1");
+    EXPECT_EQ(Error(again), "InsufficientFunds");
+    EXPECT_NE(again.body.value("errorMessage", "").find("balance of 0"), std::string::npos) << again.body.dump();
+    Json inventory = Data(Post("GetUserInventory", Json::object(), ticket));
+    EXPECT_EQ(inventory["VirtualCurrency"]["GD"], 100);
+    EXPECT_TRUE(inventory["Inventory"].empty());
+    // A refusal with details comes back with them.
+    HttpReply tooMuch = Post("AddUserVirtualCurrency", Coins(1001), ticket, "add-1");
+    EXPECT_EQ(Post("AddUserVirtualCurrency", Coins(1001), ticket, "add-1").body, tooMuch.body);
+    EXPECT_TRUE(tooMuch.body["errorDetails"].contains("Amount")) << tooMuch.body.dump();
+    // A new key is a new request.
+    Data(Post("PurchaseItem", BUY_CAT, ticket, "buy-2"));
+    EXPECT_EQ(Data(Post("GetUserInventory", Json::object(), ticket))["VirtualCurrency"]["GD"], 0);
+}
+
+TEST_P(Economy, OneKeySentToTwoInstancesAtOnceIsCreditedOnce)
+{
+    const std::string ticket = NewPlayer(1);
+    auto other = StartAnother();
+    ASSERT_TRUE(other);
+    constexpr int ROUNDS = 20;
+    for (int round = 0; round < ROUNDS; ++round) {
+        const std::string key = "add-" + std::to_string(round);
+        HttpReply replies[2];
+        std::atomic<int> ready { 0 };
+        auto send = [&](int i, BackendServer& to) {
+            ++ready;
+            while (ready < 2)
+                std::this_thread::yield();
+            replies[i] = PostTo(to, "AddUserVirtualCurrency", Coins(10), ticket, key);
+        };
+        std::thread first(send, 0, std::ref(*server));
+        std::thread second(send, 1, std::ref(*other));
+        first.join();
+        second.join();
+        EXPECT_EQ(Data(replies[0]), Data(replies[1])) << key;
+    }
+    Json inventory = Data(Post("GetUserInventory", Json::object(), ticket));
+    EXPECT_EQ(inventory["VirtualCurrency"]["GD"], ROUNDS * 10);
+    // The day's allowance counted each key once too: exactly the rest of it
+    // can still be added.
+    int rest = title.limits.currencyAddPerDay - ROUNDS * 10;
+    for (; rest > 0; rest -= std::min(rest, title.limits.currencyAddPerCall))
+        Data(Post("AddUserVirtualCurrency", Coins(std::min(rest, title.limits.currencyAddPerCall)), ticket));
+    EXPECT_EQ(Error(Post("AddUserVirtualCurrency", Coins(1), ticket)), "InvalidParams");
+}
+
+TEST_P(Economy, ClientAddsStayWithinThePerCallAndPerDayLimits)
 {
     const std::string ticket = NewPlayer(1);
     HttpReply tooMuch = Post("AddUserVirtualCurrency", Coins(1001), ticket);
@@ -103,6 +159,40 @@ TEST_F(Economy, ClientAddsStayWithinThePerCallAndPerDayLimits)
     EXPECT_EQ(Data(Post("AddUserVirtualCurrency", Coins(1000), tomorrow))["Balance"], 20500);
 }
 
+class EconomyUnlimited : public ServerFixture {
+    void Configure(TitleConfig& t) override
+    {
+        t.limits.addressRequestBurst = t.limits.ticketRequestBurst = 1000000;
+        t.limits.addressRequestsPerSecond = t.limits.ticketRequestsPerSecond = 1000000;
+    }
+};
+
+// Writes of different players never wait for or fail because of each other.
+TEST_P(EconomyUnlimited, ManyPlayersWritingAtOnceOnTwoInstancesAllGetThrough)
+{
+    auto other = StartAnother();
+    ASSERT_TRUE(other);
+    constexpr int WORKERS = 16, PLAYERS_EACH = 8;
+    std::atomic<int> answered { 0 };
+    std::vector<std::thread> workers;
+    for (int w = 0; w < WORKERS; ++w)
+        workers.emplace_back([&, w] {
+            BackendServer& signIn = w % 2 ? *other : *server;
+            BackendServer& write = w % 2 ? *server : *other;
+            for (int i = 0; i < PLAYERS_EACH; ++i) {
+                const Json device = { { "TitleId", title.titleId }, { "CustomId", DeviceId(w * 100 + i) }, { "CreateAccount", true } };
+                const std::string ticket = Data(PostTo(signIn, "LoginWithCustomID", device)).value("SessionTicket", "");
+                const Json score = { { "Statistics", { { { "StatisticName", "rank" }, { "Value", i } } } } };
+                if (PostTo(write, "AddUserVirtualCurrency", Coins(5), ticket, "add").status == 200
+                    && PostTo(write, "UpdatePlayerStatistics", score, ticket).status == 200)
+                    ++answered;
+            }
+        });
+    for (auto& worker : workers)
+        worker.join();
+    EXPECT_EQ(answered, WORKERS * PLAYERS_EACH);
+}
+
 class EconomyWithoutCaps : public ServerFixture {
     void Configure(TitleConfig& t) override
     {
@@ -111,7 +201,7 @@ class EconomyWithoutCaps : public ServerFixture {
     }
 };
 
-TEST_F(EconomyWithoutCaps, ABalanceNeverLeavesThe32BitRange)
+TEST_P(EconomyWithoutCaps, ABalanceNeverLeavesThe32BitRange)
 {
     const std::string ticket = NewPlayer(1);
     Data(Post("AddUserVirtualCurrency", Coins(2147483000), ticket));
@@ -128,11 +218,16 @@ class EconomyWithoutClientAdds : public ServerFixture {
     }
 };
 
-TEST_F(EconomyWithoutClientAdds, ACallTheTitleDoesNotAllowIsRefused)
+TEST_P(EconomyWithoutClientAdds, ACallTheTitleDoesNotAllowIsRefused)
 {
     const std::string ticket = NewPlayer(1);
     EXPECT_EQ(Error(Post("AddUserVirtualCurrency", Coins(1), ticket)), "APINotEnabledForGameClientAccess");
     Data(Post("SubtractUserVirtualCurrency", Coins(0), ticket));
 }
+
+TK_ON_EACH_ENGINE(Economy);
+TK_ON_EACH_ENGINE(EconomyUnlimited);
+TK_ON_EACH_ENGINE(EconomyWithoutCaps);
+TK_ON_EACH_ENGINE(EconomyWithoutClientAdds);
 
 } // namespace tk::server::test

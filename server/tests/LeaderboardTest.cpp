@@ -1,7 +1,9 @@
 // Leaderboard order: value descending, the earlier update first, 0-based
-// positions; the around-player window; a second server on the same file.
+// positions; the around-player window; several instances on one database,
+// and writes that commit out of the order of their change numbers.
 
 #include "ServerFixture.h"
+#include "storage/PostgresDatabase.h"
 
 namespace tk::server::test {
 
@@ -16,7 +18,7 @@ Json Statistic(int value)
 
 } // namespace
 
-TEST_F(Leaderboard, TiesGoToTheEarlierUpdateAndMaxKeepsTheBest)
+TEST_P(Leaderboard, TiesGoToTheEarlierUpdateAndMaxKeepsTheBest)
 {
     // Players 0..5 report in this order; 2 and 4 tie with 0 at 50, later.
     const int reports[][2] = { { 0, 50 }, { 1, 80 }, { 2, 50 }, { 3, 10 }, { 4, 50 }, { 5, 90 }, { 1, 20 } };
@@ -64,25 +66,70 @@ TEST_F(Leaderboard, TiesGoToTheEarlierUpdateAndMaxKeepsTheBest)
     EXPECT_TRUE(Data(Post("GetLeaderboardAroundPlayer", { { "StatisticName", "rank" } }, newcomer))["Leaderboard"].empty());
 }
 
-TEST_F(Leaderboard, ASecondServerOnTheSameFileSeesTheFirstOnesScores)
+TEST_P(Leaderboard, AScoreAnsweredByOneInstanceIsOnTheNextBoardOfAnother)
 {
-    std::string id;
-    const std::string ticket = NewPlayer(1, &id);
-    BackendOptions options;
-    options.dbPath = dbPath;
-    options.title = title;
-    std::string error;
-    auto second = BackendServer::Start(std::move(options), error);
-    ASSERT_TRUE(second) << error;
-    auto& first = server;
-
-    Data(Post("UpdatePlayerStatistics", Statistic(70), ticket));
-    std::swap(first, second); // now calls go to the second server
-    Json top = Data(Post("GetLeaderboard", { { "StatisticName", "rank" }, { "StartPosition", 0 } }, ticket))["Leaderboard"];
-    std::swap(first, second);
-    ASSERT_EQ(top.size(), 1u);
-    EXPECT_EQ(top[0]["PlayFabId"], id);
-    EXPECT_EQ(top[0]["StatValue"], 70);
+    std::string ids[2];
+    const std::string tickets[2] = { NewPlayer(1, &ids[0]), NewPlayer(2, &ids[1]) };
+    auto other = StartAnother();
+    ASSERT_TRUE(other);
+    BackendServer* instances[2] = { server.get(), other.get() };
+    // Each round one instance answers a score and the other shows the board
+    // at once; the roles change every round.
+    for (int round = 0; round < 6; ++round) {
+        const int player = round % 2;
+        BackendServer& writer = *instances[round % 2];
+        BackendServer& reader = *instances[1 - round % 2];
+        Data(PostTo(writer, "UpdatePlayerStatistics", Statistic(100 * (round + 1)), tickets[player]));
+        Json top = Data(PostTo(reader, "GetLeaderboard", { { "StatisticName", "rank" }, { "StartPosition", 0 } },
+            tickets[1 - player]))["Leaderboard"];
+        ASSERT_FALSE(top.empty()) << round;
+        EXPECT_EQ(top[0]["PlayFabId"], ids[player]) << round;
+        EXPECT_EQ(top[0]["StatValue"], 100 * (round + 1)) << round;
+    }
 }
+
+TK_ON_EACH_ENGINE(Leaderboard);
+
+// Only PostgreSQL lets a write commit after one that took a later change
+// number: SQLite's writers take turns.
+using LeaderboardOnPostgres = ServerFixture;
+
+TEST_P(LeaderboardOnPostgres, AWriteThatCommitsAfterALaterOneIsNotSkipped)
+{
+    std::string slowId, fastId;
+    NewPlayer(1, &slowId);
+    const std::string fast = NewPlayer(2, &fastId);
+    auto board = [&] {
+        std::vector<std::string> order;
+        const Json top = Data(Post("GetLeaderboard", { { "StatisticName", "rank" }, { "StartPosition", 0 } }, fast));
+        for (auto& entry : top["Leaderboard"])
+            order.push_back(entry["PlayFabId"]);
+        return order;
+    };
+
+    // Another instance's write takes its number and is slow to commit.
+    PostgresDatabase slow(dbPath);
+    int64_t slowRow = 0;
+    {
+        auto row = slow.Prepare("SELECT id FROM players WHERE playfab_id = ?");
+        row->Bind(1, slowId);
+        ASSERT_TRUE(row->Step());
+        slowRow = row->Int(0);
+    }
+    slow.Execute("BEGIN");
+    const int64_t early = slow.NextChangeNumber();
+    slow.Prepare("INSERT INTO statistics (player_id, name, value, seq) VALUES (?, 'rank', 500, ?)")
+        ->Bind(1, slowRow)
+        .Bind(2, early)
+        .Run();
+    // A later number is committed and read first.
+    Data(Post("UpdatePlayerStatistics", Statistic(100), fast));
+    EXPECT_EQ(board(), std::vector<std::string> { fastId });
+
+    slow.Execute("COMMIT");
+    EXPECT_EQ(board(), (std::vector<std::string> { slowId, fastId }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LeaderboardOnPostgres, ::testing::Values(Engine::Postgres), EngineName);
 
 } // namespace tk::server::test

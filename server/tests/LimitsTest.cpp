@@ -1,4 +1,4 @@
-// Request rates per session and per address, and failed sign-ins per
+// Request rates per session and per address, and failed sign-ins per id and
 // address: refused with 429 and a Retry-After, and allowed again once the
 // time has passed.
 
@@ -16,7 +16,7 @@ class Limits : public ServerFixture {
     }
 };
 
-TEST_F(Limits, ASessionThatCallsTooOftenWaitsForItsRetryAfter)
+TEST_P(Limits, ASessionThatCallsTooOftenWaitsForItsRetryAfter)
 {
     const std::string ticket = NewPlayer(1);
     const std::string other = NewPlayer(2);
@@ -31,18 +31,33 @@ TEST_F(Limits, ASessionThatCallsTooOftenWaitsForItsRetryAfter)
     Data(Post("GetUserInventory", Json::object(), ticket));
 }
 
-TEST_F(Limits, FailedSignInsFromAnAddressAreSlowedDown)
+TEST_P(Limits, ARateLimitedWriteIsNotTheAnswerOfItsKey)
+{
+    const std::string ticket = NewPlayer(1);
+    for (int i = 0; i < 5; ++i)
+        Data(Post("GetUserInventory", Json::object(), ticket));
+    const Json add = { { "VirtualCurrency", "GD" }, { "Amount", 10 } };
+    EXPECT_EQ(Error(Post("AddUserVirtualCurrency", add, ticket, "add-1")), "APIClientRequestRateLimitExceeded");
+    AdvanceClock(1000);
+    EXPECT_EQ(Data(Post("AddUserVirtualCurrency", add, ticket, "add-1"))["Balance"], 10);
+}
+
+TEST_P(Limits, FailedSignInsSlowDownThatIdFromThatAddressOnly)
 {
     const Json unknown = { { "TitleId", title.titleId }, { "CustomId", DeviceId(404) } };
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Error(Post("LoginWithCustomID", unknown)), "AccountNotFound");
-    // Now even a good sign-in waits: the address has used its tries.
-    HttpReply slowed = Post("LoginWithCustomID", { { "TitleId", title.titleId }, { "CustomId", DeviceId(1) }, { "CreateAccount", true } });
+    // Now even a good sign-in of that id waits: it has used its tries here.
+    Json create = unknown;
+    create["CreateAccount"] = true;
+    HttpReply slowed = Post("LoginWithCustomID", create);
     EXPECT_EQ(slowed.status, 429);
     EXPECT_EQ(Error(slowed), "FailedLoginAttemptRateLimitExceeded");
     EXPECT_EQ(slowed.retryAfter, "20");
-    AdvanceClock(20 * 1000);
+    // Another player at the same address signs in as usual.
     NewPlayer(1);
+    AdvanceClock(20 * 1000);
+    NewPlayer(404);
 }
 
 class AddressLimits : public ServerFixture {
@@ -53,7 +68,7 @@ class AddressLimits : public ServerFixture {
     }
 };
 
-TEST_F(AddressLimits, AnAddressThatCallsTooOftenIsRefusedWhateverItSends)
+TEST_P(AddressLimits, AnAddressThatCallsTooOftenIsRefusedWhateverItSends)
 {
     const std::string ticket = NewPlayer(1);
     for (int i = 0; i < 3; ++i)
@@ -65,5 +80,8 @@ TEST_F(AddressLimits, AnAddressThatCallsTooOftenIsRefusedWhateverItSends)
     AdvanceClock(500);
     Data(Post("GetUserInventory", Json::object(), ticket));
 }
+
+TK_ON_EACH_ENGINE(Limits);
+TK_ON_EACH_ENGINE(AddressLimits);
 
 } // namespace tk::server::test

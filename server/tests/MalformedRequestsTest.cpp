@@ -27,7 +27,7 @@ std::string PaddedTo(size_t size)
 
 } // namespace
 
-TEST_F(MalformedRequests, AreAnsweredWithTheErrorEnvelope)
+TEST_P(MalformedRequests, AreAnsweredWithTheErrorEnvelope)
 {
     const std::string ticket = NewPlayer(1);
     struct Case {
@@ -54,6 +54,10 @@ TEST_F(MalformedRequests, AreAnsweredWithTheErrorEnvelope)
             "VirtualCurrency" },
         { "nested 33 deep", Nested(32), "application/json", "InvalidJSONContent", nullptr },
         { "nested 30000 deep", Nested(30000), "application/json", "InvalidJSONContent", nullptr },
+        { "a field twice", R"({"VirtualCurrency":"GD","Amount":1,"Amount":1000})", "application/json",
+            "InvalidJSONContent", nullptr },
+        { "a nested field twice", R"({"VirtualCurrency":"GD","Amount":1,"Extra":{"a":[{"b":1,"b":2}]}})", "application/json",
+            "InvalidJSONContent", nullptr },
         { "not JSON content", R"({"VirtualCurrency":"GD","Amount":1})", "text/plain", "InvalidContentType", nullptr },
         { "form content", "VirtualCurrency=GD&Amount=1", "application/x-www-form-urlencoded", "InvalidContentType", nullptr },
         { "1 MiB", PaddedTo(1 << 20), "application/json", "InvalidRequest", nullptr },
@@ -63,6 +67,8 @@ TEST_F(MalformedRequests, AreAnsweredWithTheErrorEnvelope)
         { "nested 31 deep", Nested(30), "application/json", nullptr, nullptr },
         { "unknown fields", R"({"VirtualCurrency":"GD","Amount":1,"Extra":{"a":[1,null]},"CustomTags":null})",
             "application/json; charset=utf-8", nullptr, nullptr },
+        { "one name in two objects", R"({"VirtualCurrency":"GD","Extra":[{"Amount":7},{"Amount":8}],"Amount":1})",
+            "application/json", nullptr, nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,10 +86,10 @@ TEST_F(MalformedRequests, AreAnsweredWithTheErrorEnvelope)
         }
     }
     // And the server still serves.
-    EXPECT_EQ(Data(Post("GetUserInventory", Json::object(), ticket))["VirtualCurrency"]["GD"], 3);
+    EXPECT_EQ(Data(Post("GetUserInventory", Json::object(), ticket))["VirtualCurrency"]["GD"], 4);
 }
 
-TEST_F(MalformedRequests, PathsAndMethodsThatAreNoCallGetTheEnvelopeToo)
+TEST_P(MalformedRequests, PathsAndMethodsThatAreNoCallGetTheEnvelopeToo)
 {
     httplib::Client client("127.0.0.1", server->port());
     auto get = client.Get("/Client/GetUserInventory");
@@ -96,5 +102,7 @@ TEST_F(MalformedRequests, PathsAndMethodsThatAreNoCallGetTheEnvelopeToo)
         EXPECT_EQ(body.value("code", 0), result->status);
     }
 }
+
+TK_ON_EACH_ENGINE(MalformedRequests);
 
 } // namespace tk::server::test

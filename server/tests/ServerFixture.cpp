@@ -6,6 +6,9 @@
 
 #include <httplib.h>
 
+#include "PostgresProcess.h"
+#include "server/storage/DatabasePool.h"
+
 namespace tk::server::test {
 
 TempDir::TempDir()
@@ -29,9 +32,22 @@ TitleConfig ShippedTitle()
     return title ? *title : TitleConfig {};
 }
 
+std::string NewDatabase(Engine engine, const TempDir& dir)
+{
+    if (engine == Engine::Postgres)
+        return PostgresProcess::Shared().CreateDatabase();
+    static int files = 0;
+    return (dir.path / ("backend-" + std::to_string(++files) + ".db")).string();
+}
+
+std::string EngineName(const ::testing::TestParamInfo<Engine>& info)
+{
+    return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
 void ServerFixture::SetUp()
 {
-    dbPath = (dir.path / "backend.db").string();
+    dbPath = NewDatabase(GetParam(), dir);
     title = ShippedTitle();
     Configure(title);
     *clock = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -43,18 +59,28 @@ void ServerFixture::SetUp()
 void ServerFixture::TearDown()
 {
     StopServer();
+    if (DatabasePool::IsPostgresUrl(dbPath))
+        PostgresProcess::Shared().DropDatabase(dbPath);
 }
 
 void ServerFixture::StartServer()
+{
+    server = StartAnother();
+    ASSERT_TRUE(server);
+}
+
+std::unique_ptr<BackendServer> ServerFixture::StartAnother()
 {
     BackendOptions options;
     options.dbPath = dbPath;
     options.title = title;
     auto shared = clock;
     options.clock = [shared] { return shared->load(); };
+    ConfigureServer(options);
     std::string error;
-    server = BackendServer::Start(std::move(options), error);
-    ASSERT_TRUE(server) << error;
+    auto started = BackendServer::Start(std::move(options), error);
+    EXPECT_TRUE(started) << error;
+    return started;
 }
 
 void ServerFixture::StopServer()
@@ -62,18 +88,18 @@ void ServerFixture::StopServer()
     server.reset();
 }
 
-namespace {
-
-HttpReply Send(BackendServer& server, const std::string& call, const std::string& body, const std::string& contentType,
-    const std::string& ticket, const std::optional<std::string>& requestId)
+HttpReply Send(int port, const std::string& call, const std::string& body, const std::string& contentType,
+    const std::string& ticket, const std::optional<std::string>& requestId, const std::string& forwardedFor)
 {
-    httplib::Client client("127.0.0.1", server.port());
+    httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(10, 0);
     httplib::Headers headers;
     if (!ticket.empty())
         headers.emplace("X-Authorization", ticket);
     if (requestId)
         headers.emplace("X-Request-Id", *requestId);
+    if (!forwardedFor.empty())
+        headers.emplace("X-Forwarded-For", forwardedFor);
     auto result = client.Post(("/Client/" + call).c_str(), headers, body, contentType.c_str());
     HttpReply reply;
     if (!result)
@@ -84,18 +110,22 @@ HttpReply Send(BackendServer& server, const std::string& call, const std::string
     return reply;
 }
 
-} // namespace
-
 HttpReply ServerFixture::Post(const std::string& call, const Json& body, const std::string& ticket,
     const std::optional<std::string>& requestId)
 {
-    return Send(*server, call, body.dump(), "application/json", ticket, requestId);
+    return Send(server->port(), call, body.dump(), "application/json", ticket, requestId, forwardedFor);
+}
+
+HttpReply ServerFixture::PostTo(BackendServer& to, const std::string& call, const Json& body, const std::string& ticket,
+    const std::optional<std::string>& requestId)
+{
+    return Send(to.port(), call, body.dump(), "application/json", ticket, requestId);
 }
 
 HttpReply ServerFixture::PostRaw(const std::string& call, const std::string& body, const std::string& contentType,
     const std::string& ticket)
 {
-    return Send(*server, call, body, contentType, ticket, std::nullopt);
+    return Send(server->port(), call, body, contentType, ticket, std::nullopt, forwardedFor);
 }
 
 Json ServerFixture::Data(const HttpReply& reply)

@@ -1,7 +1,8 @@
 #pragma once
 // A real backend server on loopback with a fresh database, and a client to
 // call it over HTTP. The server's clock is the fixture's, so a test can step
-// over an expiry or a day.
+// over an expiry or a day. Every test runs on each storage engine: an
+// SQLite file, and a database of its own on the test program's PostgreSQL.
 
 #include <atomic>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/BackendServer.h"
+#include "server/storage/Database.h"
 
 namespace tk::server::test {
 
@@ -23,6 +25,11 @@ struct HttpReply {
     Json body;
     std::string retryAfter;
 };
+
+// One call to the server on loopback `port`, over a connection of its own.
+HttpReply Send(int port, const std::string& call, const std::string& body, const std::string& contentType = "application/json",
+    const std::string& ticket = "", const std::optional<std::string>& requestId = std::nullopt,
+    const std::string& forwardedFor = "");
 
 // A temporary directory removed with the object.
 class TempDir {
@@ -38,17 +45,27 @@ TitleConfig ShippedTitle();
 // A device id long enough to create an account.
 std::string DeviceId(int n);
 
-class ServerFixture : public ::testing::Test {
+// A fresh empty database on `engine`: a file in `dir`, or a PostgreSQL URL.
+std::string NewDatabase(Engine engine, const TempDir& dir);
+std::string EngineName(const ::testing::TestParamInfo<Engine>& info);
+
+class ServerFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Lets a test change the title before the server starts.
+    // Lets a test change the title and the server's options before the
+    // server starts.
     virtual void Configure(TitleConfig&) { }
+    virtual void ConfigureServer(BackendOptions&) { }
 
     void StartServer();
     void StopServer();
+    // Another instance on the same database, with the same clock and title.
+    std::unique_ptr<BackendServer> StartAnother();
 
     HttpReply Post(const std::string& call, const Json& body, const std::string& ticket = "",
+        const std::optional<std::string>& requestId = std::nullopt);
+    static HttpReply PostTo(BackendServer& to, const std::string& call, const Json& body, const std::string& ticket = "",
         const std::optional<std::string>& requestId = std::nullopt);
     HttpReply PostRaw(const std::string& call, const std::string& body, const std::string& contentType,
         const std::string& ticket = "");
@@ -62,7 +79,9 @@ protected:
     void AdvanceClock(int64_t ms) { now_ += ms; }
 
     TempDir dir;
-    std::string dbPath;
+    std::string dbPath; // the SQLite file or the PostgreSQL URL
+    // Sent as X-Forwarded-For when set.
+    std::string forwardedFor;
     TitleConfig title;
     std::unique_ptr<BackendServer> server;
     std::shared_ptr<std::atomic<int64_t>> clock = std::make_shared<std::atomic<int64_t>>(0);
@@ -72,3 +91,9 @@ private:
 };
 
 } // namespace tk::server::test
+
+// Runs every TEST_P of a ServerFixture suite once on each engine.
+#define TK_ON_EACH_ENGINE(Suite)                                                                                      \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                                          \
+        ::testing::Values(::tk::server::Engine::Sqlite, ::tk::server::Engine::Postgres),                              \
+        ::tk::server::test::EngineName)

@@ -15,16 +15,21 @@ namespace tk::server::test {
 
 namespace {
 
-// Spawns the server with stderr on a pipe; the pid, and the pipe's read end.
-int Spawn(const std::vector<std::string>& args, int& errorPipe)
+// Spawns the server with stdout on a pipe (its first line is the address it
+// serves) and stderr on another, or on the test's own when `errorPipe` is
+// null; the pid.
+int Spawn(const std::vector<std::string>& args, int* outputPipe, int* errorPipe)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
+    int out[2] = { -1, -1 }, err[2] = { -1, -1 };
+    if ((outputPipe && pipe(out) != 0) || (errorPipe && pipe(err) != 0))
         return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    for (auto [fds, target] : { std::pair { out, STDOUT_FILENO }, { err, STDERR_FILENO } })
+        if (fds[1] >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, fds[1], target);
+            posix_spawn_file_actions_addclose(&actions, fds[0]);
+        }
     std::vector<std::string> all = { TK_SERVER_EXE };
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -35,9 +40,24 @@ int Spawn(const std::vector<std::string>& args, int& errorPipe)
     if (posix_spawn(&pid, TK_SERVER_EXE, &actions, nullptr, argv.data(), environ) != 0)
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    errorPipe = fds[0];
+    for (auto [fds, end] : { std::pair { out, outputPipe }, { err, errorPipe } })
+        if (end) {
+            close(fds[1]);
+            *end = fds[0];
+        }
     return pid;
+}
+
+// Reads `fd` to its end on a thread of its own, so the child never blocks
+// on a full pipe.
+void Drain(int fd)
+{
+    std::thread([fd] {
+        char rest[4096];
+        while (read(fd, rest, sizeof rest) > 0) {
+        }
+        close(fd);
+    }).detach();
 }
 
 int StatusOf(int pid)
@@ -52,7 +72,7 @@ int StatusOf(int pid)
 int ServerProcess::Run(const std::vector<std::string>& args, std::string* errors)
 {
     int pipe = -1;
-    int pid = Spawn(args, pipe);
+    int pid = Spawn(args, nullptr, &pipe);
     if (pid < 0)
         return -1;
     char buffer[4096];
@@ -64,29 +84,22 @@ int ServerProcess::Run(const std::vector<std::string>& args, std::string* errors
     return StatusOf(pid);
 }
 
-ServerProcess::ServerProcess(const std::vector<std::string>& args)
+ServerProcess::ServerProcess(const std::vector<std::string>& args, const std::string& listen)
 {
     std::vector<std::string> all = args;
-    all.insert(all.end(), { "--listen", "127.0.0.1:0" });
-    int pipe = -1;
-    pid_ = Spawn(all, pipe);
+    all.insert(all.end(), { "--listen", listen });
+    int output = -1, errors = -1;
+    pid_ = Spawn(all, &output, &errors);
     if (pid_ < 0)
         return;
-    // The first line names the address it serves.
-    FILE* in = fdopen(pipe, "r");
+    Drain(errors);
+    // The first line is the address it serves, "127.0.0.1:PORT".
+    FILE* in = fdopen(output, "r");
     char line[512];
-    while (fgets(line, sizeof line, in))
-        if (const char* at = std::strstr(line, "serving http://127.0.0.1:")) {
-            port_ = std::atoi(at + std::strlen("serving http://127.0.0.1:"));
-            break;
-        }
-    // Keep draining the access log so the child never blocks on a full pipe.
-    std::thread([in] {
-        char rest[4096];
-        while (fgets(rest, sizeof rest, in)) {
-        }
-        fclose(in);
-    }).detach();
+    if (fgets(line, sizeof line, in) && std::strncmp(line, "127.0.0.1:", 10) == 0)
+        port_ = std::atoi(line + 10);
+    Drain(dup(output));
+    fclose(in);
 }
 
 ServerProcess::~ServerProcess()
@@ -95,6 +108,21 @@ ServerProcess::~ServerProcess()
         kill(pid_, SIGTERM);
         StatusOf(pid_);
     }
+}
+
+void ServerProcess::Signal(int signal)
+{
+    if (pid_ > 0)
+        kill(pid_, signal);
+}
+
+int ServerProcess::Wait()
+{
+    if (pid_ <= 0)
+        return -1;
+    int status = StatusOf(pid_);
+    pid_ = -1;
+    return status;
 }
 
 void ServerProcess::Kill9()

@@ -1,9 +1,11 @@
 // Session tickets: random, stored only as a hash, refused when forged,
 // missing or past their time.
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
+#include "PostgresProcess.h"
 #include "ServerFixture.h"
 #include "server/Secrets.h"
 
@@ -11,7 +13,7 @@ namespace tk::server::test {
 
 using Sessions = ServerFixture;
 
-TEST_F(Sessions, TicketsAreRefusedWhenMissingForgedOrExpired)
+TEST_P(Sessions, TicketsAreRefusedWhenMissingForgedOrExpired)
 {
     const std::string ticket = NewPlayer(1);
     ASSERT_EQ(ticket.size(), 64u);
@@ -44,18 +46,30 @@ TEST_F(Sessions, TicketsAreRefusedWhenMissingForgedOrExpired)
     Data(Post("GetUserInventory", Json::object(), NewPlayer(1)));
 }
 
-TEST_F(Sessions, TheDatabaseNeverHoldsATicketItself)
+TEST_P(Sessions, TheDatabaseNeverHoldsATicketItself)
 {
     const std::string ticket = NewPlayer(1);
     StopServer(); // everything checkpointed and closed
-    std::ostringstream bytes;
-    for (const char* suffix : { "", "-wal" }) {
-        std::ifstream in(dbPath + suffix, std::ios::binary);
-        bytes << in.rdbuf();
+    // Every byte the engine keeps: the file and its log, or the whole data
+    // directory of the PostgreSQL server once its log is flushed.
+    std::vector<std::string> files;
+    if (GetParam() == Engine::Postgres) {
+        PostgresProcess::Shared().Checkpoint();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(PostgresProcess::Shared().dir() + "/data"))
+            if (entry.is_regular_file())
+                files.push_back(entry.path().string());
+    } else {
+        files = { dbPath, dbPath + "-wal" };
     }
-    const std::string all = bytes.str();
+    std::string all;
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     EXPECT_EQ(all.find(ticket), std::string::npos);
     EXPECT_NE(all.find(Secrets::Sha256Hex(ticket)), std::string::npos);
 }
+
+TK_ON_EACH_ENGINE(Sessions);
 
 } // namespace tk::server::test

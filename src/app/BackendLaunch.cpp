@@ -79,7 +79,7 @@ std::optional<BackendLaunch> LaunchBackend(const std::string& backendFlag, const
     options.title = std::move(*title);
     // One player: a few workers are plenty.
     options.workers = 4;
-    options.queuedConnections = 32;
+    options.queuedCalls = 32;
     std::string error;
     launch.embedded = server::BackendServer::Start(std::move(options), error);
     if (!launch.embedded) {

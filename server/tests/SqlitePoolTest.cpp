@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "storage/DatabasePool.h"
+#include "storage/SqlitePool.h"
 
 namespace tk::server::test {
 
@@ -32,7 +32,7 @@ struct Scratch {
 
 std::set<int64_t> Values(const std::string& path)
 {
-    Database db(path); // a connection of its own: sees only committed rows
+    SqliteDatabase db(path); // a connection of its own: sees only committed rows
     std::set<int64_t> values;
     auto query = db.Prepare("SELECT value FROM scratch");
     while (query->Step())
@@ -42,10 +42,10 @@ std::set<int64_t> Values(const std::string& path)
 
 } // namespace
 
-TEST(DatabasePool, AWriteThatThrowsIsUndoneAloneAndTheRestOfItsGroupIsCommitted)
+TEST(SqlitePool, AWriteThatThrowsIsUndoneAloneAndTheRestOfItsGroupIsCommitted)
 {
     Scratch scratch;
-    DatabasePool pool(scratch.File());
+    SqlitePool pool(scratch.File());
     pool.Run([](Database& db) { db.Execute("CREATE TABLE scratch (value INTEGER NOT NULL)"); });
 
     constexpr int WRITERS = 24;
@@ -99,10 +99,10 @@ TEST(DatabasePool, AWriteThatThrowsIsUndoneAloneAndTheRestOfItsGroupIsCommitted)
     EXPECT_GT(grouped, WRITERS / 2) << "writes were committed one by one";
 }
 
-TEST(DatabasePool, AFailedWriteIsThrownToItsCallerAndTheNextWriteGoesThrough)
+TEST(SqlitePool, AFailedWriteIsThrownToItsCallerAndTheNextWriteGoesThrough)
 {
     Scratch scratch;
-    DatabasePool pool(scratch.File());
+    SqlitePool pool(scratch.File());
     pool.Run([](Database& db) { db.Execute("CREATE TABLE scratch (value INTEGER NOT NULL)"); });
     EXPECT_THROW(pool.Run([](Database& db) { db.Execute("INSERT INTO missing VALUES (1)"); }), DatabaseError);
     // Had the failed group left its transaction open, this BEGIN would fail.
