@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "flow/GameStatics.h"
 #include "online/PlayfabManager.h"
 #include "online/ToastManager.h"
 #include "platform/backend/BackendClient.h"
@@ -23,6 +22,7 @@
 #include "platform/os/DeviceId.h"
 #include "scoring/CoinManager.h"
 #include "server/BackendServer.h"
+#include "support/GameStatics.h"
 #include "support/SeedPlayers.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <thread>
 
 #include "app/BackendLaunch.h"
-#include "flow/GameStatics.h"
 #include "online/BackendCall.h"
 #include "online/PlayfabManager.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/CurlTransport.h"
 #include "platform/core/Engine.h"
 #include "platform/os/DeviceId.h"
+#include "support/GameStatics.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
+#include "flow/Character.h"
 #include "flow/GameManager.h"
-#include "menus/Character.h"
-#include "online/InterstitialPanel.h"
+#include "menus/InterstitialPanel.h"
 #include "online/MobileAdManager.h"
 #include "online/PlayfabManager.h"
 #include "platform/core/Engine.h"
@@ -18,7 +18,7 @@
 #include "scoring/CoinManager.h"
 
 #include "menus/CharacterScroller.h"
-#include "online/ConfirmWindow.h"
+#include "menus/ConfirmWindow.h"
 #include "menus/DailyRewardController.h"
 #include "menus/RewardUIController.h"
 

@@ -2,10 +2,10 @@
 
 #include "audio/SoundManager.h"
 #include "flow/CameraController.h"
+#include "flow/CharacterManager.h"
 #include "flow/PlayerController.h"
 #include "flow/RunSummary.h"
-#include "menus/CharacterManager.h"
-#include "menus/CharacterScroller.h"
+#include "flow/Scenery.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SingleInstance.h"
@@ -14,9 +14,6 @@
 #include "platform/scene/Template.h"
 #include "scoring/CoinManager.h"
 #include "scoring/ScoreManager.h"
-#include "track/PlaneManager.h"
-#include "track/PlaneScript.h"
-#include "track/TreeManager.h"
 
 namespace tk::game {
 
@@ -53,11 +50,15 @@ TK_COMPONENT(GameManager)
     type.Needs<ScoreManager>();
     type.Needs<CoinManager>();
     type.Needs<SoundManager>();
-    type.Needs<PlaneManager>();
+    type.Needs("PlaneManager");
     type.Needs<CharacterManager>();
 }
 
-void GameManager::OnCreate() { TakeOverInstance(Instance, *this); }
+void GameManager::OnCreate()
+{
+    TakeOverInstance(Instance, *this);
+    ScoreManager::RunUnderway = &GameManager::RunUnderway;
+}
 
 void GameManager::OnDestroy() { ReleaseInstance(Instance, *this); }
 
@@ -89,9 +90,9 @@ void GameManager::OnStart()
     PrepareGame();
     Camera* main = Camera::Main();
     cameraController = main ? main->GetComponent<CameraController>() : nullptr;
-    treeManager = sceneObject().GetComponentInChildren<TreeManager>();
-    if (treeManager)
-        treeManager->Reset();
+    Scenery* found = sceneObject().GetComponentInChildren<Scenery>();
+    scenery = found ? dynamic_cast<Component*>(found) : nullptr;
+    ResetScenery();
 }
 
 void GameManager::SetGameState(GameState state)
@@ -142,7 +143,7 @@ void GameManager::OnGameStateChanged(GameState newState, GameState)
 {
     if (newState != GameState::Playing)
         return;
-    RemoveCarouselPreview();
+    PreviewDismissed.Raise();
     static const std::vector<const Template*> none;
     auto& characters = CharacterManager::Instance ? CharacterManager::Instance->characters : none;
     int index = CharacterManager::CurrentCharacterIndex();
@@ -165,12 +166,10 @@ Routine GameManager::WaitToGetPlayerController(Ref<SceneObject> player)
         PlayerHasBeenSpawned.Raise(playerController->transform());
 }
 
-void GameManager::RemoveCarouselPreview()
+void GameManager::ResetScenery()
 {
-    // The clone the carousel made when the run was chosen; the runner is a
-    // clone of its own.
-    if (CharacterScroller::Instance && CharacterScroller::Instance->playerTemp)
-        Destroy(*CharacterScroller::Instance->playerTemp);
+    if (scenery)
+        dynamic_cast<Scenery&>(*scenery).ResetForRun();
 }
 
 void GameManager::PlayerController_PlayerDied() { GameOver(); }
@@ -195,20 +194,13 @@ void GameManager::CleanScene()
     // Every entry is gone or going; dropping them keeps the list from growing
     // over a long session.
     coinList.clear();
-    if (PlaneManager::Instance) {
-        Transform& holders = PlaneManager::Instance->transform();
-        for (size_t i = 0; i < holders.childCount(); ++i)
-            Destroy(holders.GetChild(i).sceneObject());
-    }
+    TrackCleared.Raise(*this);
     if (playerController)
         Destroy(playerController->sceneObject());
-    RemoveCarouselPreview();
+    PreviewDismissed.Raise();
     if (cameraController)
         cameraController->ResetPos();
-    if (treeManager)
-        treeManager->Reset();
-    if (PlaneScript* first = originalPlane ? originalPlane->GetComponent<PlaneScript>() : nullptr)
-        first->spawned = false;
+    ResetScenery();
     if (ScoreManager::Instance)
         ScoreManager::Instance->Reset();
     SetGameState(GameState::Prepare);

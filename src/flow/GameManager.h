@@ -22,7 +22,6 @@ namespace tk::game {
 
 class CameraController;
 class PlayerController;
-class TreeManager;
 
 class GameManager : public Component {
 public:
@@ -34,8 +33,15 @@ public:
     static inline Ref<GameManager> Instance;
     static inline Event<Transform&> PlayerHasBeenSpawned;
     static inline Event<GameState, GameState> GameStateChanged;
+    // The scene is being wiped between runs: the track takes its holders
+    // away and lays again from the first one.
+    static inline Event<GameManager&> TrackCleared;
+    // The runner takes the stage, or the scene is wiped: whoever shows a
+    // preview of a character removes it.
+    static inline Event<> PreviewDismissed;
 
-    Ref<TreeManager> treeManager;
+    // The scenery under this object, found as the scene starts.
+    Ref<Component> scenery;
     // Set by RestartGame; survives the reload and sends the next scene
     // straight into a run.
     static inline bool isRestart = false;
@@ -71,6 +77,8 @@ public:
     std::vector<Ref<SceneObject>> coinList;
 
     GameState GetGameState() const { return gameState_; }
+    // Whether the manager in service is in a run.
+    static bool RunUnderway() { return Instance && Instance->GetGameState() == GameState::Playing; }
     // Raises GameStateChanged(new, old) when the value changes.
     void SetGameState(GameState state);
 
@@ -97,7 +105,7 @@ private:
     Routine CRRestartGame(float delay);
     Routine WaitToGetPlayerController(Ref<SceneObject> player);
     void TellRunSummary(GameState state);
-    void RemoveCarouselPreview();
+    void ResetScenery();
 
     GameState gameState_ = GameState::Prepare;
     int64_t coinsAtRunStart_ = 0;

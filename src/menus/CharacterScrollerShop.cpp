@@ -5,8 +5,8 @@
 #include <string>
 
 #include "audio/SoundManager.h"
-#include "menus/Character.h"
-#include "menus/CharacterManager.h"
+#include "flow/Character.h"
+#include "flow/CharacterManager.h"
 #include "menus/CharacterScroller.h"
 #include "platform/core/Engine.h"
 #include "platform/l10n/Localization.h"

@@ -18,7 +18,7 @@
 #include "scoring/ScoreManager.h"
 
 #include "menus/CharacterScroller.h"
-#include "online/ConfirmWindow.h"
+#include "menus/ConfirmWindow.h"
 #include "menus/DailyRewardController.h"
 #include "menus/RewardUIController.h"
 #include "menus/Utilities.h"

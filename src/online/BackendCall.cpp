@@ -1,27 +1,12 @@
 #include "online/BackendCall.h"
 
-#include <chrono>
 #include <cstdint>
-
-#include "platform/os/SystemRandom.h"
 
 namespace tk::game {
 
 const char* FailureMessage(const BackendError& error, const char* otherwise)
 {
     return error.IsConnectionProblem() ? CONNECTION_BAD_MESSAGE : otherwise;
-}
-
-std::string NewRequestId()
-{
-    if (std::optional<std::string> id = SystemRandom::Hex(16))
-        return *id;
-    // A key needs to be unique for the player, not secret: without system
-    // randomness the clock and a counter still give one no other call has.
-    static uint64_t counter = 0;
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    return "t" + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) + "-"
-        + std::to_string(++counter);
 }
 
 namespace {

@@ -28,6 +28,7 @@
 #include <utility>
 
 #include "platform/backend/BackendClient.h"
+#include "platform/backend/RequestId.h"
 #include "platform/core/Assert.h"
 #include "platform/core/Ref.h"
 #include "wire/AccountMessages.h"
@@ -44,10 +45,6 @@ inline constexpr const char* CONNECTION_BAD_MESSAGE = "접속이 불량합니다
 // The toast for a failed call: CONNECTION_BAD_MESSAGE when the connection is
 // at fault, otherwise `otherwise`.
 const char* FailureMessage(const BackendError& error, const char* otherwise);
-
-// A fresh idempotency key: 128 random bits from the system, as hex. Keep it
-// with whatever a retry needs and pass it to WithRequestId again.
-std::string NewRequestId();
 
 // What each request's reply decodes into, and whether the call changes coins
 // or items (and so always goes out with an idempotency key).

@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "audio/SoundManager.h"
-#include "menus/CharacterManager.h"
+#include "flow/CharacterManager.h"
 #include "online/PlayfabManager.h"
 #include "online/ToastManager.h"
 #include "scoring/CoinManager.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "menus/CharacterManager.h"
+#include "flow/CharacterManager.h"
 #include "menus/CharacterScroller.h"
 #include "menus/DailyRewardController.h"
 #include "menus/UIManager.h"
@@ -15,12 +15,12 @@
 #include "platform/os/Toasts.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
 #include "scoring/CoinManager.h"
 #include "scoring/ScoreManager.h"

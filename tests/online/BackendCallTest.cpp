@@ -8,8 +8,8 @@
 #include "app/BackendLaunch.h"
 #include "online/BackendCall.h"
 #include "platform/backend/CurlTransport.h"
-#include "support/ScriptedTransport.h"
 #include "support/ScratchDir.h"
+#include "support/ScriptedTransport.h"
 
 namespace tk::test {
 
@@ -211,7 +211,7 @@ TEST(BackendCallOnTheServer, ARetryUnderTheSameKeyCreditsOnce)
     ASSERT_TRUE(client.HasSession());
 
     std::vector<int> balances;
-    const std::string key = game::NewRequestId();
+    const std::string key = NewRequestId();
     auto add = [&](int amount, const std::string& requestId) {
         await(BackendCall(owner, wire::AddUserVirtualCurrencyRequest { { .virtualCurrency = "GD", .amount = amount } })
                   .WithRequestId(requestId)
@@ -219,7 +219,7 @@ TEST(BackendCallOnTheServer, ARetryUnderTheSameKeyCreditsOnce)
     };
     add(40, key);
     add(40, key); // the retry
-    add(2, game::NewRequestId());
+    add(2, NewRequestId());
     EXPECT_THAT(balances, ElementsAre(40, 40, 42));
 }
 

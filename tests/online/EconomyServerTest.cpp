@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 
 #include "app/BackendLaunch.h"
-#include "menus/Character.h"
+#include "flow/Character.h"
+#include "menus/ConfirmWindow.h"
 #include "online/BackendCall.h"
-#include "online/ConfirmWindow.h"
 #include "platform/l10n/Localization.h"
 #include "platform/ui/Text.h"
 #include "support/EconomyFixture.h"

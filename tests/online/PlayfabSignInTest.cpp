@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "menus/SignInWindow.h"
 #include "online/PlayfabManager.h"
-#include "online/SignInWindow.h"
 #include "platform/core/Transform.h"
 #include "platform/os/DeviceId.h"
 #include "platform/os/Toasts.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "flow/GameManager.h"
-#include "flow/GameStatics.h"
 #include "flow/RunSummary.h"
 #include "scoring/ScoreManager.h"
 #include "support/EngineFixture.h"
+#include "support/GameStatics.h"
 
 namespace tk::test {
 

@@ -1,4 +1,4 @@
-#include "online/ConfirmWindow.h"
+#include "menus/ConfirmWindow.h"
 
 #include "online/PlayfabManager.h"
 #include "online/ToastManager.h"

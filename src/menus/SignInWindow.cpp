@@ -1,4 +1,4 @@
-#include "online/SignInWindow.h"
+#include "menus/SignInWindow.h"
 
 #include "online/PlayfabManager.h"
 #include "platform/core/SceneObject.h"

@@ -1,18 +1,18 @@
-#include "flow/GameStatics.h"
+#include "support/GameStatics.h"
 
 #include "audio/SoundManager.h"
 #include "flow/BottomTrigger.h"
+#include "flow/CharacterManager.h"
 #include "flow/GameManager.h"
 #include "flow/PlayerController.h"
 #include "flow/RigidPlayerController.h"
 #include "flow/RunSummary.h"
 #include "menus/AppInfo.h"
-#include "menus/CharacterManager.h"
 #include "menus/CharacterScroller.h"
+#include "menus/ConfirmWindow.h"
 #include "menus/DailyRewardController.h"
 #include "menus/ScreenshotSharer.h"
 #include "menus/StoredTime.h"
-#include "online/ConfirmWindow.h"
 #include "online/MobileAdManager.h"
 #include "online/PlayfabManager.h"
 #include "online/ToastManager.h"
@@ -29,6 +29,8 @@ void GameStatics::Reset()
     GameManager::Instance = nullptr;
     GameManager::PlayerHasBeenSpawned.Reset();
     GameManager::GameStateChanged.Reset();
+    GameManager::TrackCleared.Reset();
+    GameManager::PreviewDismissed.Reset();
     GameManager::isRestart = false;
     GameManager::GameCount = 0;
     PlayerController::PlayerDied.Reset();

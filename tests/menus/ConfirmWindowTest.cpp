@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "online/ConfirmWindow.h"
-#include "online/StoreUIController.h"
+#include "menus/ConfirmWindow.h"
+#include "menus/StoreUIController.h"
 #include "platform/l10n/Localization.h"
 #include "platform/scene/TemplateLibrary.h"
 #include "platform/ui/Button.h"

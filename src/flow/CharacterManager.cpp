@@ -1,4 +1,4 @@
-#include "menus/CharacterManager.h"
+#include "flow/CharacterManager.h"
 
 #include "platform/core/SingleInstance.h"
 #include "platform/prefs/Preferences.h"

@@ -1,4 +1,4 @@
-#include "online/LeaderboardUIController.h"
+#include "menus/LeaderboardUIController.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "menus/Character.h"
+#include "flow/Character.h"
 
 #include <algorithm>
 

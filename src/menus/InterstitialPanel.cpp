@@ -1,4 +1,4 @@
-#include "online/InterstitialPanel.h"
+#include "menus/InterstitialPanel.h"
 
 #include <utility>
 

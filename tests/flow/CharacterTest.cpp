@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "menus/Character.h"
-#include "menus/CharacterManager.h"
+#include "flow/Character.h"
+#include "flow/CharacterManager.h"
 #include "online/PlayfabManager.h"
 #include "platform/prefs/Preferences.h"
 #include "scoring/CoinManager.h"

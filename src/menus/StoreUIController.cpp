@@ -1,4 +1,4 @@
-#include "online/StoreUIController.h"
+#include "menus/StoreUIController.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/scene/ComponentRegistry.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "online/HousePanel.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -18,7 +19,7 @@ class Text;
 
 namespace tk::game {
 
-class InterstitialPanel : public Component {
+class InterstitialPanel : public Component, public HousePanel {
 public:
     float closeDelay = 2;
     // Appears after closeDelay; its button calls Close.
@@ -30,7 +31,7 @@ public:
     std::vector<std::string> featuredCharacters;
 
     // Opens the panel; `onClosed` runs once it is closed.
-    void Present(std::function<void()> onClosed);
+    void Present(std::function<void()> onClosed) override;
     void Close();
 
     bool isOpen() const { return sceneObject().activeSelf(); }

@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "online/LeaderboardUIController.h"
+#include "menus/LeaderboardUIController.h"
 #include "platform/core/JsonReader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 #include "support/LeaderboardFixture.h"
-#include "support/UiFixture.h"
 #include "support/ScratchDir.h"
+#include "support/UiFixture.h"
 
 namespace tk::test {
 
