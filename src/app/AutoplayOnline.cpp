@@ -19,12 +19,8 @@ TextInput* NameField(const PlayfabManager& manager)
 {
     if (!manager.NewUserWindow || !manager.NewUserWindow->activeInHierarchy())
         return nullptr;
-    for (Transform* background : manager.NewUserWindow->transform().children())
-        if (background->sceneObject().name() == "Background")
-            for (Transform* field : background->children())
-                if (field->sceneObject().name() == "InputField")
-                    return field->sceneObject().GetComponent<TextInput>();
-    return nullptr;
+    SceneObject* field = manager.NewUserWindow->FindChild("Background/InputField");
+    return field ? field->GetComponent<TextInput>() : nullptr;
 }
 
 } // namespace

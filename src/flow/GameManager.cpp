@@ -64,21 +64,14 @@ void GameManager::OnDestroy() { ReleaseInstance(Instance, *this); }
 
 void GameManager::OnEnable()
 {
-    Ref<GameManager> self = this;
-    playerDiedToken_ = PlayerController::PlayerDied.Subscribe([self] {
-        if (self)
-            self->PlayerController_PlayerDied();
-    });
-    stateChangedToken_ = GameStateChanged.Subscribe([self](GameState newState, GameState oldState) {
-        if (self)
-            self->OnGameStateChanged(newState, oldState);
-    });
+    playerDied_ = Subscription(PlayerController::PlayerDied, *this, &GameManager::PlayerController_PlayerDied);
+    stateChanged_ = Subscription(GameStateChanged, *this, &GameManager::OnGameStateChanged);
 }
 
 void GameManager::OnDisable()
 {
-    PlayerController::PlayerDied.Unsubscribe(playerDiedToken_);
-    GameStateChanged.Unsubscribe(stateChangedToken_);
+    playerDied_.Reset();
+    stateChanged_.Reset();
 }
 
 void GameManager::OnStart()
@@ -220,14 +213,12 @@ Routine GameManager::CRRestartGame(float delay)
 
 void GameManager::HidePlayer()
 {
-    if (playerController)
-        playerController->sceneObject().SetActive(false);
+    SetShown(playerController, false);
 }
 
 void GameManager::ShowPlayer()
 {
-    if (playerController)
-        playerController->sceneObject().SetActive(true);
+    SetShown(playerController, true);
 }
 
 void GameManager::ExitGame() { engine().RequestQuit(); }

@@ -13,6 +13,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Subscription.h"
 
 namespace tk {
 class Template;
@@ -109,8 +110,8 @@ private:
 
     GameState gameState_ = GameState::Prepare;
     int64_t coinsAtRunStart_ = 0;
-    EventToken playerDiedToken_;
-    EventToken stateChangedToken_;
+    Subscription playerDied_;
+    Subscription stateChanged_;
 };
 
 } // namespace tk::game

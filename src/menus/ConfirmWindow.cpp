@@ -44,8 +44,7 @@ void ConfirmWindow::Show(std::string id)
                     break;
                 }
     }
-    if (priceTag)
-        priceTag->SetActive(priceLabel && !priceLabel->text.empty());
+    SetShown(priceTag, priceLabel && !priceLabel->text.empty());
     sceneObject().SetActive(true);
 }
 

@@ -25,16 +25,14 @@ void InterstitialPanel::Present(std::function<void()> onClosed)
         featuredName->text = Localization::Get(featuredCharacters[presented_ % featuredCharacters.size()]);
     ++presented_;
     sceneObject().SetActive(true);
-    if (closeButton)
-        closeButton->SetActive(false);
+    SetShown(closeButton, false);
     StartRoutine(CRShowCloseButton());
 }
 
 Routine InterstitialPanel::CRShowCloseButton()
 {
     co_await Seconds { closeDelay };
-    if (closeButton)
-        closeButton->SetActive(true);
+    SetShown(closeButton, true);
 }
 
 void InterstitialPanel::Close()

@@ -29,18 +29,9 @@ TK_COMPONENT(LeaderboardUIController)
 
 namespace {
 
-SceneObject* Child(SceneObject& row, std::string_view name)
-{
-    Transform& t = row.transform();
-    for (size_t i = 0; i < t.childCount(); ++i)
-        if (t.GetChild(i).sceneObject().name() == name)
-            return &t.GetChild(i).sceneObject();
-    return nullptr;
-}
-
 void SetLabel(SceneObject& row, std::string_view name, std::string text)
 {
-    if (SceneObject* child = Child(row, name))
+    if (SceneObject* child = row.FindChild(name))
         if (Text* label = child->GetComponent<Text>())
             label->text = std::move(text);
 }
@@ -81,8 +72,7 @@ void LeaderboardUIController::OnScrollChanged(Vec2 scroll)
 
 void LeaderboardUIController::UpdateMyRecord()
 {
-    if (MyRecord)
-        MyRecord->SetActive(false);
+    SetShown(MyRecord, false);
     Ref<LeaderboardUIController> self = this;
     PlayfabManager::Instance->GetMyRecord([self](const LeaderboardData& data) {
         if (!self || !self->MyRecord)
@@ -133,7 +123,7 @@ void LeaderboardUIController::UpdateRecord(SceneObject& row, const LeaderboardDa
     SetLabel(row, "Rank", std::to_string(rank));
     SetLabel(row, "Name", data.DisplayName);
     SetLabel(row, "Score", std::to_string(data.Score));
-    if (SceneObject* medal = Child(row, "Medal"))
+    if (SceneObject* medal = row.FindChild("Medal"))
         if (Image* badge = medal->GetComponent<Image>())
             badge->color = data.Rank >= 0 && static_cast<size_t>(data.Rank) < medalColors.size()
                 ? medalColors[static_cast<size_t>(data.Rank)]
