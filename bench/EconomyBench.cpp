@@ -17,7 +17,7 @@
 #include "platform/core/Engine.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/os/SystemRandom.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 
 namespace {
 

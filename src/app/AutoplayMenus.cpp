@@ -15,7 +15,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerRouter.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 
 #include "menus/CharacterScroller.h"
 #include "online/ConfirmWindow.h"

@@ -12,7 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Template.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "scoring/ScoreManager.h"
 #include "track/PlaneManager.h"
 #include "track/PlaneScript.h"

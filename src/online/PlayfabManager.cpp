@@ -15,7 +15,7 @@
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Utf8.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 
 namespace tk::game {
 

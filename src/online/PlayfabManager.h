@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "online/LeaderboardData.h"
-#include "online/RetryKeys.h"
+#include "economy/RetryKeys.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -110,7 +110,7 @@ public:
     // The message a failed score report shows, by the backend's error code.
     static const char* ReportErrorMessage(int errorCode);
 
-    // ---- Inventory, store and coins (PlayfabEconomy.cpp) ----
+    // ---- Inventory, store and coins (economy/PlayfabEconomy.cpp) ----
 
     using StoreItems = std::vector<wire::StoreItem>;
     static constexpr const char* STORE_ID = "Item";

@@ -2,10 +2,10 @@
 
 #include <fstream>
 
-#include "online/PendingCoins.h"
+#include "economy/PendingCoins.h"
 #include "online/PlayfabManager.h"
 #include "platform/prefs/Preferences.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "support/EconomyReplies.h"
 #include "support/RunFixture.h"
 

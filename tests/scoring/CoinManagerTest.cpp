@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "online/PlayfabManager.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "support/EconomyReplies.h"
 #include "support/RunFixture.h"
 

@@ -7,7 +7,7 @@
 #include "online/BackendCall.h"
 #include "online/ToastManager.h"
 #include "platform/backend/BackendClient.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 
 namespace tk::game {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "online/PendingCoins.h"
+#include "economy/PendingCoins.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"

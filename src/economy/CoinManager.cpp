@@ -1,4 +1,4 @@
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 
 #include <algorithm>
 #include <limits>
