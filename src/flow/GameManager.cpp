@@ -6,6 +6,7 @@
 #include "flow/RunSummary.h"
 #include "menus/CharacterManager.h"
 #include "menus/CharacterScroller.h"
+#include "online/PlayfabManager.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SingleInstance.h"
@@ -177,8 +178,10 @@ void GameManager::PlayerController_PlayerDied() { GameOver(); }
 
 void GameManager::GameOver()
 {
-    if (CoinManager::Instance)
-        CoinManager::Instance->UpdateServerCoin();
+    // The run's coins go to the backend, whose balance then replaces the
+    // wallet's.
+    if (PlayfabManager::Instance)
+        PlayfabManager::Instance->UploadCoins(nullptr, nullptr);
     if (ScoreManager::Instance)
         ScoreManager::Instance->ReportScore();
     if (SoundManager::Instance)
