@@ -17,7 +17,7 @@
 #include "platform/core/Engine.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/os/SystemRandom.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 
 namespace {
 
@@ -83,8 +83,8 @@ struct Session {
     {
         Wallet().AddCoins(coins);
         auto start = Clock::now();
-        Wallet().UpdateServerCoin();
-        Await([&] { return !Playfab().IsLoading; });
+        Playfab().UploadCoins({}, {});
+        Await([&] { return !Playfab().IsLoading(); });
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
 };
@@ -110,7 +110,7 @@ void BM_Economy_PurchaseRoundTrip(benchmark::State& state)
         session.Upload(100);
         auto start = Clock::now();
         session.Playfab().PurchaseItem("Item", "Cat", [&] { ++bought; }, nullptr);
-        session.Await([&] { return !session.Playfab().IsLoading; });
+        session.Await([&] { return !session.Playfab().IsLoading(); });
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
     if (bought != static_cast<int>(state.iterations()))

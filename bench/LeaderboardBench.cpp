@@ -20,7 +20,7 @@
 #include "platform/backend/CurlTransport.h"
 #include "platform/core/Engine.h"
 #include "platform/os/DeviceId.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "server/BackendServer.h"
 #include "support/GameStatics.h"
 #include "support/SeedPlayers.h"

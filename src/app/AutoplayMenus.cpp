@@ -15,7 +15,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerRouter.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 
 #include "menus/CharacterScroller.h"
 #include "menus/ConfirmWindow.h"
@@ -151,12 +151,12 @@ void AutoplayMenus::Menu()
         // Buy once; a window still open after that was refused (its toast
         // says why): cancel, and leave shopping for a while.
         bool buy = asked_ != Asked::Buy && !buying_.empty() && game::PlayfabManager::Instance
-            && !game::PlayfabManager::Instance->IsLoading && Affordable(buying_);
+            && !game::PlayfabManager::Instance->IsLoading() && Affordable(buying_);
         if (buy && Tap(FindButton("BuyItem", &confirm->sceneObject()))) {
             asked_ = Asked::Buy;
             return;
         }
-        if (asked_ == Asked::Buy && game::PlayfabManager::Instance && game::PlayfabManager::Instance->IsLoading)
+        if (asked_ == Asked::Buy && game::PlayfabManager::Instance && game::PlayfabManager::Instance->IsLoading())
             return; // the purchase is under way
         if (Tap(FindButton("Hide", &confirm->sceneObject()))) {
             asked_ = Asked::Nothing;

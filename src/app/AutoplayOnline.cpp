@@ -7,7 +7,7 @@
 #include "platform/os/SystemRandom.h"
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/TextInput.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 
 namespace tk::app {
 

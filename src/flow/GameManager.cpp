@@ -1,18 +1,19 @@
 #include "flow/GameManager.h"
 
 #include "audio/SoundManager.h"
+#include "economy/CoinManager.h"
 #include "flow/CameraController.h"
 #include "flow/CharacterManager.h"
 #include "flow/PlayerController.h"
 #include "flow/RunSummary.h"
 #include "flow/Scenery.h"
+#include "online/PlayfabManager.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Template.h"
-#include "scoring/CoinManager.h"
 #include "scoring/ScoreManager.h"
 
 namespace tk::game {
@@ -169,8 +170,10 @@ void GameManager::PlayerController_PlayerDied() { GameOver(); }
 
 void GameManager::GameOver()
 {
-    if (CoinManager::Instance)
-        CoinManager::Instance->UpdateServerCoin();
+    // The run's coins go to the backend, whose balance then replaces the
+    // wallet's.
+    if (PlayfabManager::Instance)
+        PlayfabManager::Instance->UploadCoins(nullptr, nullptr);
     if (ScoreManager::Instance)
         ScoreManager::Instance->ReportScore();
     if (SoundManager::Instance)

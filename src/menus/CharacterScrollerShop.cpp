@@ -15,7 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 
 namespace tk::game {
 

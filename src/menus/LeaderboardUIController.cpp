@@ -58,7 +58,7 @@ void LeaderboardUIController::OnScrollChanged(Vec2 scroll)
     if (isLeaderboardEnd_)
         return;
     // A page, a purchase or a coin update is under way.
-    if (!PlayfabManager::Instance || PlayfabManager::Instance->IsLoading)
+    if (!PlayfabManager::Instance || PlayfabManager::Instance->IsLoading())
         return;
     if (leaderboardCount_ >= maxRows)
         return;

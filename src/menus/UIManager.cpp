@@ -14,7 +14,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "scoring/ScoreManager.h"
 
 #include "menus/CharacterScroller.h"

@@ -4,7 +4,7 @@
 #include "flow/CharacterManager.h"
 #include "online/PlayfabManager.h"
 #include "platform/prefs/Preferences.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "support/EconomyReplies.h"
 #include "support/RunFixture.h"
 

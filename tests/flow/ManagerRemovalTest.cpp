@@ -10,7 +10,7 @@
 #include "flow/CharacterManager.h"
 #include "online/PlayfabManager.h"
 #include "online/ToastManager.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "scoring/ScoreManager.h"
 #include "support/RunFixture.h"
 #include "track/PlaneManager.h"

@@ -291,12 +291,15 @@ TEST_F(LeaderboardPanel, ScrollingWhileAPageLoadsAsksForNothingMore)
 TEST_F(LeaderboardPanel, AFirstPageDroppedByABusyBackendIsAskedForByTheNextScrollToTheBottom)
 {
     SignIn();
-    Manager().IsLoading = true; // a purchase under way
+    Manager().UpdateGold(-1, nullptr, nullptr); // a coin change under way
+    auto change = transport->TakeOut(transport->held.size() - 1);
     Open();
     EXPECT_THAT(HeldPageStarts(), IsEmpty());
     Answer(25, 0);
     EXPECT_THAT(Rows(), IsEmpty());
-    Manager().IsLoading = false;
+    transport->PutBack(std::move(change));
+    transport->ReplyError(0, 1000, "InvalidParams");
+    backend->DeliverReplies();
     Frames(3);
     EXPECT_THAT(HeldPageStarts(), IsEmpty()); // nothing until the list is scrolled
     ScrollToBottom();

@@ -22,7 +22,7 @@
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "scoring/ScoreManager.h"
 #include "support/EconomyReplies.h"
 #include "support/RunFixture.h"

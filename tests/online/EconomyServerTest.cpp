@@ -104,7 +104,7 @@ TEST_F(EconomyOnServer, ARunsCoinsBuyACatThatStaysBoughtAfterARestart)
     EXPECT_TRUE(cat.IsUnlocked());
     EXPECT_EQ(Wallet().Coins(), 50);
     EXPECT_FALSE(windowObject.activeSelf());
-    EXPECT_FALSE(Playfab().IsLoading);
+    EXPECT_FALSE(Playfab().IsLoading());
 
     Restart();
     EXPECT_EQ(Wallet().Coins(), 50);
@@ -120,7 +120,7 @@ TEST_F(EconomyOnServer, AnUploadWhoseReplyWasLostIsRetriedWithoutCreditingTwice)
     SignIn();
     for (int i = 0; i < 7; ++i)
         Wallet().AddCoins(1);
-    Wallet().UpdateServerCoin();
+    Playfab().UploadCoins({}, {});
     relay->Forward(/*loseReply=*/true); // the server credits the 7; the game hears nothing
     backend->DeliverReplies();
     EXPECT_EQ(Wallet().CoinPerGame(), 7);
@@ -132,7 +132,7 @@ TEST_F(EconomyOnServer, AnUploadWhoseReplyWasLostIsRetriedWithoutCreditingTwice)
     EXPECT_EQ(Wallet().Coins(), 7);
     EXPECT_EQ(Wallet().CoinPerGame(), 0);
     Wallet().AddCoins(1);
-    Wallet().UpdateServerCoin();
+    Playfab().UploadCoins({}, {});
     relay->ForwardAll(*backend);
     EXPECT_EQ(Wallet().Coins(), 8);
     EXPECT_EQ(Wallet().CoinPerGame(), 0);

@@ -112,7 +112,7 @@ TEST_F(LeaderboardEndToEnd, AReportedScoreComesBackAsOwnRecordWorldBestAndRow)
             rows.insert(rows.end(), page.begin(), page.end());
         });
         Settle();
-        EXPECT_FALSE(Manager().IsLoading);
+        EXPECT_FALSE(Manager().IsLoading());
     }
     ASSERT_EQ(rows.size(), 15u);
     for (size_t i = 0; i < rows.size(); ++i) {

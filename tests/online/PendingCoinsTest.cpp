@@ -2,10 +2,10 @@
 
 #include <fstream>
 
-#include "online/PendingCoins.h"
+#include "economy/PendingCoins.h"
 #include "online/PlayfabManager.h"
 #include "platform/prefs/Preferences.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "support/EconomyReplies.h"
 #include "support/RunFixture.h"
 
@@ -71,14 +71,14 @@ TEST_F(Unconfirmed, CoinsOfAFailedUploadSurviveARestartAndGoWithTheNextUpload)
     Wallet().SetCoins(100);
     for (int i = 0; i < 4; ++i)
         Wallet().AddCoins(1);
-    Wallet().UpdateServerCoin();
+    Playfab().UploadCoins({}, {});
     EXPECT_EQ(SentAmount(), 4);
     const std::string key = transport->held[0].exchange.requestId;
     EXPECT_FALSE(key.empty());
     transport->FailTransport(0);
     backend->DeliverReplies();
     EXPECT_EQ(Wallet().CoinPerGame(), 4);
-    EXPECT_FALSE(Playfab().IsLoading);
+    EXPECT_FALSE(Playfab().IsLoading());
 
     Restart();
     EXPECT_EQ(Wallet().CoinPerGame(), 4);
@@ -99,13 +99,13 @@ TEST_F(Unconfirmed, CoinsOfAFailedUploadSurviveARestartAndGoWithTheNextUpload)
     Confirm(104);
     // The coin picked up since goes in a new batch of the same upload.
     EXPECT_EQ(Wallet().CoinPerGame(), 1);
-    EXPECT_TRUE(Playfab().IsLoading);
+    EXPECT_TRUE(Playfab().IsLoading());
     EXPECT_EQ(SentAmount(), 1);
     EXPECT_NE(transport->held[0].exchange.requestId, key);
     Confirm(105);
     EXPECT_EQ(Wallet().Coins(), 105);
     EXPECT_EQ(Wallet().CoinPerGame(), 0);
-    EXPECT_FALSE(Playfab().IsLoading);
+    EXPECT_FALSE(Playfab().IsLoading());
     EXPECT_TRUE(transport->held.empty());
 }
 
@@ -113,7 +113,7 @@ TEST_F(Unconfirmed, AReplyTakesOffOnlyWhatItConfirmed)
 {
     Wallet().SetCoins(10);
     Wallet().AddCoins(3);
-    Wallet().UpdateServerCoin();
+    Playfab().UploadCoins({}, {});
     // Coins picked up while the upload and an inventory reply are on their
     // way are not part of either.
     Wallet().AddCoins(2);
@@ -136,14 +136,17 @@ TEST_F(Unconfirmed, AReplyTakesOffOnlyWhatItConfirmed)
 
 TEST_F(Unconfirmed, ARewardFindingTheClientBusyIsKeptOnDiskAndSentOnceItIsFree)
 {
-    Playfab().IsLoading = true; // a leaderboard page is loading
+    Playfab().MoreScores(0, nullptr); // a leaderboard page is loading
+    auto page = transport->TakeOut(0);
     int succeeded = 0;
     Playfab().UpdateGold(25, [&] { ++succeeded; }, nullptr);
     EXPECT_EQ(Wallet().CoinPerGame(), 25);
     EXPECT_NE(StoredOnDisk().find("25"), std::string::npos) << StoredOnDisk();
     Frames(2);
     EXPECT_TRUE(transport->held.empty());
-    Playfab().IsLoading = false;
+    transport->PutBack(std::move(page));
+    transport->ReplyData(0, EmptyPageData());
+    backend->DeliverReplies();
     Frames(1);
     ASSERT_EQ(transport->held.size(), 1u);
     EXPECT_EQ(SentAmount(), 25);
@@ -157,26 +160,26 @@ TEST_F(Unconfirmed, ARewardFindingTheClientBusyIsKeptOnDiskAndSentOnceItIsFree)
 TEST_F(Unconfirmed, ARefusedUploadKeepsItsBatchAndRetriesItUnchanged)
 {
     Wallet().AddCoins(7);
-    Wallet().UpdateServerCoin();
+    Playfab().UploadCoins({}, {});
     json first = transport->held[0].request();
     std::string key = transport->held[0].exchange.requestId;
     transport->ReplyError(0, 1082, "APINotEnabledForGameClientAccess");
     backend->DeliverReplies();
     Wallet().AddCoins(2);
-    Wallet().UpdateServerCoin();
+    Playfab().UploadCoins({}, {});
     EXPECT_EQ(transport->held[0].request(), first);
     EXPECT_EQ(transport->held[0].exchange.requestId, key);
     // A reply without a balance confirms nothing either.
     transport->ReplyData(0, { { "VirtualCurrency", "GD" } });
     backend->DeliverReplies();
     EXPECT_EQ(Wallet().CoinPerGame(), 9);
-    EXPECT_FALSE(Playfab().IsLoading);
+    EXPECT_FALSE(Playfab().IsLoading());
 }
 
 TEST_F(Unconfirmed, ALargeBacklogGoesInBatchesTheBackendAccepts)
 {
     Wallet().AddCoins(PendingCoins::MAX_BATCH * 2 + 5);
-    Wallet().UpdateServerCoin();
+    Playfab().UploadCoins({}, {});
     std::vector<int> sent;
     int balance = 0;
     while (!transport->held.empty()) {
@@ -186,7 +189,7 @@ TEST_F(Unconfirmed, ALargeBacklogGoesInBatchesTheBackendAccepts)
     }
     EXPECT_THAT(sent, ElementsAre(PendingCoins::MAX_BATCH, PendingCoins::MAX_BATCH, 5));
     EXPECT_EQ(Wallet().Coins(), PendingCoins::MAX_BATCH * 2 + 5);
-    EXPECT_FALSE(Playfab().IsLoading);
+    EXPECT_FALSE(Playfab().IsLoading());
 }
 
 TEST_F(Unconfirmed, AStoredValueItCannotHaveWrittenIsDropped)

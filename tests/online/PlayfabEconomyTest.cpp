@@ -4,7 +4,7 @@
 
 #include "online/PlayfabManager.h"
 #include "platform/os/Toasts.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "support/EconomyFixture.h"
 
 namespace tk::test {
@@ -83,7 +83,11 @@ TEST_F(Economy, PurchaseRefusalsSendNothingButTheInventoryRequest)
         if (c.storeLoaded)
             LoadStore();
         Toasts::TakePending();
-        Playfab().IsLoading = c.busy;
+        std::optional<ScriptedTransport::Held> page;
+        if (c.busy) { // a leaderboard page is loading
+            Playfab().MoreScores(0, nullptr);
+            page = transport->TakeOut(0);
+        }
         int errors = 0;
         Playfab().PurchaseItem("Item", c.item, [] { ADD_FAILURE() << "succeeded"; }, [&] { ++errors; });
         if (c.message)
@@ -95,9 +99,13 @@ TEST_F(Economy, PurchaseRefusalsSendNothingButTheInventoryRequest)
         if (c.requested) {
             EXPECT_EQ(HeldCall(), c.requested);
         }
-        EXPECT_EQ(Playfab().IsLoading, c.busy);
+        EXPECT_EQ(Playfab().IsLoading(), c.busy);
         EXPECT_EQ(Wallet().Coins(), c.noInventory ? 0 : 500);
         transport->held.clear();
+        if (page) {
+            transport->PutBack(std::move(*page));
+            Answer(EmptyPageData());
+        }
     }
 }
 
@@ -123,7 +131,7 @@ TEST_F(Economy, ASuccessfulPurchaseTakesThePriceLocallyAndAddsTheItem)
     ASSERT_EQ(transport->held.size(), 1u);
     EXPECT_EQ(transport->held[0].request(),
         (json { { "StoreId", "Item" }, { "ItemId", "Penguin" }, { "VirtualCurrency", "GD" }, { "Price", 300 } }));
-    EXPECT_TRUE(Playfab().IsLoading);
+    EXPECT_TRUE(Playfab().IsLoading());
     // A second tap while the first is under way does nothing at all.
     Playfab().PurchaseItem("Item", "Penguin", [&] { ++succeeded; }, nullptr);
     EXPECT_EQ(transport->held.size(), 1u);
@@ -133,7 +141,7 @@ TEST_F(Economy, ASuccessfulPurchaseTakesThePriceLocallyAndAddsTheItem)
     EXPECT_EQ(succeeded, 1);
     EXPECT_EQ(Wallet().Coins(), 200);
     EXPECT_THAT(*Playfab().UserInventory(), ElementsAre("Dog", "Penguin"));
-    EXPECT_FALSE(Playfab().IsLoading);
+    EXPECT_FALSE(Playfab().IsLoading());
     EXPECT_EQ(raised, 0);
     EXPECT_TRUE(transport->held.empty()); // no balance read
 }
@@ -187,7 +195,7 @@ TEST_F(Economy, BackendPurchaseErrorsShowTheirMessageAndChangeNothing)
         ASSERT_FALSE(toasts.empty());
         EXPECT_EQ(toasts.front(), c.message);
         EXPECT_EQ(errors, 1);
-        EXPECT_FALSE(Playfab().IsLoading);
+        EXPECT_FALSE(Playfab().IsLoading());
         EXPECT_THAT(*Playfab().UserInventory(), ElementsAre("Dog"));
         EXPECT_EQ(Wallet().Coins(), 200);
         // A success reply that breaks the protocol asks for the inventory
@@ -242,18 +250,20 @@ TEST_F(Economy, UpdateGoldAddsOrSubtractsByTheSign)
         EXPECT_EQ(succeeded, 1);
         EXPECT_EQ(Wallet().Coins(), 1000 + c.amount);
         EXPECT_EQ(Wallet().CoinPerGame(), 0);
-        EXPECT_FALSE(Playfab().IsLoading);
+        EXPECT_FALSE(Playfab().IsLoading());
     }
 }
 
 TEST_F(Economy, ASubtractionFindingTheClientBusyIsDropped)
 {
     // A leaderboard page is loading: nothing is sent and nothing called back.
-    Playfab().IsLoading = true;
+    Playfab().MoreScores(0, nullptr);
+    auto page = transport->TakeOut(0);
     Playfab().UpdateGold(-50, [] { ADD_FAILURE(); }, [] { ADD_FAILURE(); });
     Frames(3);
     EXPECT_TRUE(transport->held.empty());
-    Playfab().IsLoading = false;
+    transport->PutBack(std::move(page));
+    Answer(EmptyPageData());
     Frames(2);
     EXPECT_TRUE(transport->held.empty());
 
@@ -261,7 +271,7 @@ TEST_F(Economy, ASubtractionFindingTheClientBusyIsDropped)
     Playfab().UpdateGold(INT_MIN, nullptr, [&] { ++failed; });
     EXPECT_EQ(failed, 1);
     EXPECT_TRUE(transport->held.empty());
-    EXPECT_FALSE(Playfab().IsLoading);
+    EXPECT_FALSE(Playfab().IsLoading());
 }
 
 TEST_F(Economy, ACoinUpdateReplyThatBreaksTheProtocolIsAFailure)
@@ -275,7 +285,7 @@ TEST_F(Economy, ACoinUpdateReplyThatBreaksTheProtocolIsAFailure)
         Playfab().UpdateGold(-5, [] { ADD_FAILURE(); }, [&] { ++failed; });
         Answer(data);
         EXPECT_EQ(failed, 1);
-        EXPECT_FALSE(Playfab().IsLoading);
+        EXPECT_FALSE(Playfab().IsLoading());
         EXPECT_EQ(Wallet().Coins(), 0);
     }
 }

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "online/PlayfabManager.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "support/EconomyReplies.h"
 #include "support/RunFixture.h"
 
@@ -29,7 +29,7 @@ protected:
     CoinManager& Coins() { return *CoinManager::Instance; }
     nlohmann::json Upload()
     {
-        Coins().UpdateServerCoin();
+        game::PlayfabManager::Instance->UploadCoins({}, {});
         EXPECT_EQ(transport->held.size(), 1u);
         return transport->held.empty() ? nlohmann::json() : transport->held[0].request();
     }
@@ -48,10 +48,10 @@ TEST_F(Wallet, CollectedCoinsShowOnTopUntilTheBackendConfirms)
     EXPECT_EQ(request["Amount"], 3);
     transport->ReplyData(0, BalanceData(103, 3));
     backend->DeliverReplies();
-    EXPECT_THAT(shown, ElementsAre(101, 102, 103, 103, 103));
+    EXPECT_THAT(shown, ElementsAre(101, 102, 103, 103));
     EXPECT_EQ(Coins().Coins(), 103);
     EXPECT_EQ(Coins().CoinPerGame(), 0);
-    EXPECT_FALSE(game::PlayfabManager::Instance->IsLoading);
+    EXPECT_FALSE(game::PlayfabManager::Instance->IsLoading());
 }
 
 TEST_F(Wallet, ARunWithoutCoinsStillUploadsZero) { EXPECT_EQ(Upload()["Amount"], 0); }
@@ -64,7 +64,7 @@ TEST_F(Wallet, AFailedOrSkippedUploadKeepsTheRunsCoins)
     transport->FailTransport(0);
     backend->DeliverReplies();
     EXPECT_EQ(Coins().CoinPerGame(), 2);
-    EXPECT_FALSE(game::PlayfabManager::Instance->IsLoading);
+    EXPECT_FALSE(game::PlayfabManager::Instance->IsLoading());
 
     transport->held.clear();
     Upload();
@@ -81,15 +81,18 @@ TEST_F(Wallet, AnUploadThatFindsTheClientBusyGoesOutOnceItIsFree)
 {
     Coins().AddCoins(2);
     auto& playfab = *game::PlayfabManager::Instance;
-    playfab.IsLoading = true;
-    Coins().UpdateServerCoin();
+    playfab.MoreScores(0, nullptr); // a leaderboard page is loading
+    auto page = transport->TakeOut(0);
+    playfab.UploadCoins({}, {});
     Frames(3);
     EXPECT_TRUE(transport->held.empty());
-    playfab.IsLoading = false;
+    transport->PutBack(std::move(page));
+    transport->ReplyData(0, EmptyPageData());
+    backend->DeliverReplies();
     Frames(1);
     ASSERT_EQ(transport->held.size(), 1u);
     EXPECT_EQ(transport->held[0].request()["Amount"], 2);
-    EXPECT_TRUE(playfab.IsLoading);
+    EXPECT_TRUE(playfab.IsLoading());
 }
 
 TEST_F(Wallet, AReplyWithoutABalanceChangesNothing)
@@ -100,7 +103,7 @@ TEST_F(Wallet, AReplyWithoutABalanceChangesNothing)
     backend->DeliverReplies();
     EXPECT_EQ(Coins().Coins(), 100);
     EXPECT_EQ(Coins().CoinPerGame(), 4);
-    EXPECT_FALSE(game::PlayfabManager::Instance->IsLoading);
+    EXPECT_FALSE(game::PlayfabManager::Instance->IsLoading());
 }
 
 } // namespace tk::test

@@ -16,7 +16,7 @@
 #include "online/MobileAdManager.h"
 #include "online/PlayfabManager.h"
 #include "online/ToastManager.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "scoring/ScoreManager.h"
 #include "track/LevelSpawner.h"
 #include "track/PlaneManager.h"

@@ -15,7 +15,7 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/os/DeviceId.h"
 #include "platform/os/Toasts.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "support/GameFixture.h"
 #include "support/ScriptedTransport.h"
 

@@ -22,7 +22,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Preferences.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "support/GameFixture.h"
 #include "support/ScriptedTransport.h"
 

@@ -1,4 +1,4 @@
-#include "online/PendingCoins.h"
+#include "economy/PendingCoins.h"
 
 #include <algorithm>
 #include <cstdio>

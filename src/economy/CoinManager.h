@@ -4,10 +4,15 @@
 // confirmed yet. Those are kept in the preferences (PendingCoins) until a
 // reply confirms them, so a failed upload, a reply that crosses a pickup or a
 // restart loses none of them. Persistent; the first one serves every scene.
+//
+// The wallet never talks to the backend: the economy client (EconomyClient)
+// takes its unconfirmed coins there and hands it the balances the backend
+// confirms. Every change of the shown balance raises CoinsUpdated once.
 
 #include <cstdint>
+#include <string>
 
-#include "online/PendingCoins.h"
+#include "economy/PendingCoins.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -33,9 +38,10 @@ public:
     // Replaces the confirmed balance with the backend's. Coins the backend
     // has not confirmed stay counted on top.
     void SetCoins(int coins);
-    // Uploads the coins not yet confirmed; on success the backend's balance
-    // replaces ours.
-    void UpdateServerCoin();
+    // The backend answered the batch with `requestId` with `balance`: the
+    // batch's coins leave the unconfirmed ones (when it is the sealed batch)
+    // and `balance` becomes the confirmed balance, announced once.
+    void ConfirmBatch(const std::string& requestId, int balance);
 
     // The unconfirmed coins, for the backend client that sends them.
     PendingCoins& Pending() { return pending_; }

@@ -1,12 +1,10 @@
-// PlayfabManager: the leaderboard calls (the personal and world bests, the
-// pages of the world list and the score report).
-//
 // A failure whose cause is the connection shows the one message every backend
 // call shows for it (FailureMessage); any other failure shows the call's own.
-#include "online/PlayfabManager.h"
+#include "online/LeaderboardClient.h"
 
 #include "online/BackendCall.h"
 #include "online/ToastManager.h"
+#include "platform/core/Component.h"
 
 namespace tk::game {
 
@@ -27,7 +25,13 @@ std::optional<std::vector<LeaderboardData>> Rows(const wire::GetLeaderboardResul
 
 } // namespace
 
-const char* PlayfabManager::ReportErrorMessage(int errorCode)
+LeaderboardClient::LeaderboardClient(Component& owner, std::function<bool()> othersBusy)
+    : owner_(owner)
+    , othersBusy_(std::move(othersBusy))
+{
+}
+
+const char* LeaderboardClient::ReportErrorMessage(int errorCode)
 {
     using wire::ErrorCode;
     switch (static_cast<ErrorCode>(errorCode)) {
@@ -45,7 +49,7 @@ namespace {
 // The one entry of a record read: into `best`, announced, then handed over.
 // An empty list is a player without an entry: nothing changes.
 void TakeRecord(const wire::GetLeaderboardResult& result, int& best, const Event<int>& updated, const char* message,
-    const PlayfabManager::RecordCallback& onSuccess)
+    const LeaderboardClient::RecordCallback& onSuccess)
 {
     auto rows = Rows(result, 1);
     if (!rows) {
@@ -63,14 +67,14 @@ void TakeRecord(const wire::GetLeaderboardResult& result, int& best, const Event
 
 } // namespace
 
-void PlayfabManager::GetMyRecord(RecordCallback onSuccess)
+void LeaderboardClient::GetMyRecord(const std::string& playerId, RecordCallback onSuccess)
 {
     wire::GetLeaderboardAroundPlayerRequest request;
     request.statisticName = STATISTIC_NAME;
-    if (!id_.empty())
-        request.playFabId = id_; // else the backend takes the caller
+    if (!playerId.empty())
+        request.playFabId = playerId; // else the backend takes the caller
     request.maxResultsCount = 1;
-    BackendCall(*this, std::move(request))
+    BackendCall(owner_, std::move(request))
         .OnSuccess([this, onSuccess](const wire::GetLeaderboardResult& result) {
             TakeRecord(result, myBest_, MyBestUpdated, MY_RECORD_ERROR_MESSAGE, onSuccess);
         })
@@ -78,9 +82,9 @@ void PlayfabManager::GetMyRecord(RecordCallback onSuccess)
         .Send();
 }
 
-void PlayfabManager::GetWorldRecord(RecordCallback onSuccess)
+void LeaderboardClient::GetWorldRecord(RecordCallback onSuccess)
 {
-    BackendCall(*this, wire::GetLeaderboardRequest { .statisticName = STATISTIC_NAME, .startPosition = 0, .maxResultsCount = 1 })
+    BackendCall(owner_, wire::GetLeaderboardRequest { .statisticName = STATISTIC_NAME, .startPosition = 0, .maxResultsCount = 1 })
         .OnSuccess([this, onSuccess](const wire::GetLeaderboardResult& result) {
             TakeRecord(result, worldBest_, WorldBestUpdated, WORLD_RECORD_ERROR_MESSAGE, onSuccess);
         })
@@ -88,13 +92,13 @@ void PlayfabManager::GetWorldRecord(RecordCallback onSuccess)
         .Send();
 }
 
-void PlayfabManager::MoreScores(int start, PageCallback callback)
+void LeaderboardClient::MoreScores(int start, PageCallback callback)
 {
-    if (IsLoading)
+    if (busy_ || othersBusy_())
         return;
-    IsLoading = true;
-    Ref<PlayfabManager> self = this;
-    BackendCall(*this,
+    busy_ = true;
+    Ref<Component> self = &owner_;
+    BackendCall(owner_,
         wire::GetLeaderboardRequest { .statisticName = STATISTIC_NAME, .startPosition = start, .maxResultsCount = PAGE_SIZE })
         .OnSuccess([callback](const wire::GetLeaderboardResult& result) {
             auto rows = Rows(result, PAGE_SIZE);
@@ -104,16 +108,16 @@ void PlayfabManager::MoreScores(int start, PageCallback callback)
                 callback(*rows);
         })
         .OnError([](const BackendError& error) { ShowToast(FailureMessage(error, PAGE_ERROR_MESSAGE)); })
-        .Finally([self] {
+        .Finally([this, self] {
             if (self)
-                self->IsLoading = false;
+                busy_ = false;
         })
         .Send();
 }
 
-void PlayfabManager::ReportScore(int score)
+void LeaderboardClient::ReportScore(int score)
 {
-    BackendCall(*this, wire::UpdatePlayerStatisticsRequest { .statistics = { { STATISTIC_NAME, score, std::nullopt } } })
+    BackendCall(owner_, wire::UpdatePlayerStatisticsRequest { .statistics = { { STATISTIC_NAME, score, std::nullopt } } })
         .OnSuccess([this, score](const wire::EmptyResult&) {
             if (score > myBest_) {
                 myBest_ = score;

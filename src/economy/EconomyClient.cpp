@@ -1,13 +1,12 @@
-// PlayfabManager: the inventory, the store and the coin balance.
-#include "online/PlayfabManager.h"
+#include "economy/EconomyClient.h"
 
 #include <algorithm>
 #include <climits>
 
+#include "economy/CoinManager.h"
 #include "online/BackendCall.h"
 #include "online/ToastManager.h"
-#include "platform/backend/BackendClient.h"
-#include "scoring/CoinManager.h"
+#include "platform/core/Component.h"
 
 namespace tk::game {
 
@@ -25,16 +24,22 @@ void Run(const std::function<void()>& callback)
 
 } // namespace
 
-bool PlayfabManager::NoAd() const
+EconomyClient::EconomyClient(Component& owner, std::function<bool()> othersBusy)
+    : owner_(owner)
+    , othersBusy_(std::move(othersBusy))
+{
+}
+
+bool EconomyClient::NoAd() const
 {
     return userInventory_ && std::find(userInventory_->begin(), userInventory_->end(), NO_AD_ITEM) != userInventory_->end();
 }
 
-void PlayfabManager::GetUserInventory()
+void EconomyClient::GetUserInventory()
 {
     // A reply without a "GD" balance, or with one outside int32 (the wire
     // type refuses it), leaves the inventory and the wallet alone.
-    BackendCall(*this, wire::GetUserInventoryRequest {})
+    BackendCall(owner_, wire::GetUserInventoryRequest {})
         .OnSuccess([this](const wire::GetUserInventoryResult& result) {
             auto balance = result.virtualCurrency.find(CURRENCY);
             if (balance == result.virtualCurrency.end()) {
@@ -52,17 +57,17 @@ void PlayfabManager::GetUserInventory()
             // A batch whose reply was lost may be in this balance already:
             // repeating it now settles that at once instead of showing those
             // coins twice until the next run ends.
-            if (CoinManager::Instance && CoinManager::Instance->Pending().Sealed() && !IsLoading)
+            if (CoinManager::Instance && CoinManager::Instance->Pending().Sealed() && !AnyBusy())
                 UploadCoins(nullptr, nullptr);
         })
         .OnError([](const BackendError&) { ShowToast(INVENTORY_ERROR_MESSAGE); })
         .Send();
 }
 
-void PlayfabManager::GetStoreItems(const std::string& storeId, std::function<void(const StoreItems&)> onSuccess,
-    std::function<void()> onFailed)
+void EconomyClient::GetStoreItems(const std::string& storeId, std::function<void(const StoreItems&)> onSuccess,
+    Done onFailed)
 {
-    BackendCall(*this, wire::GetStoreItemsRequest { storeId })
+    BackendCall(owner_, wire::GetStoreItemsRequest { storeId })
         .OnSuccess([onSuccess](const wire::GetStoreItemsResult& result) {
             if (onSuccess)
                 onSuccess(result.store);
@@ -71,12 +76,12 @@ void PlayfabManager::GetStoreItems(const std::string& storeId, std::function<voi
         .Send();
 }
 
-void PlayfabManager::LoadStore()
+void EconomyClient::LoadStore()
 {
     GetStoreItems(STORE_ID, [this](const StoreItems& items) { store_ = items; }, nullptr);
 }
 
-const char* PlayfabManager::PurchaseErrorMessage(const BackendError& error)
+const char* EconomyClient::PurchaseErrorMessage(const BackendError& error)
 {
     switch (error.code) {
     case 1047: return "존재하지 않는 아이템입니다.";
@@ -87,10 +92,10 @@ const char* PlayfabManager::PurchaseErrorMessage(const BackendError& error)
     }
 }
 
-void PlayfabManager::PurchaseItem(const std::string& storeId, const std::string& id, std::function<void()> onSuccess,
-    std::function<void()> onError)
+void EconomyClient::PurchaseItem(const std::string& storeId, const std::string& id, Done onSuccess,
+    Done onError)
 {
-    if (IsLoading)
+    if (AnyBusy())
         return;
     if (!userInventory_) {
         Run(onError);
@@ -118,12 +123,12 @@ void PlayfabManager::PurchaseItem(const std::string& storeId, const std::string&
         ShowToast(NOT_IN_STORE_MESSAGE);
         return;
     }
-    IsLoading = true;
+    busy_ = true;
     wire::PurchaseItemRequest request { found->itemId, CURRENCY, static_cast<int32_t>(price->second), storeId };
     const std::string signature = wire::Encode(request).dump();
     const int cost = request.price;
-    Ref<PlayfabManager> self = this;
-    BackendCall(*this, std::move(request))
+    Ref<Component> self = &owner_;
+    BackendCall(owner_, std::move(request))
         .WithRequestId(retryKeys_.For(wire::PurchaseItemRequest::CALL, signature))
         .OnSuccess([this, signature, cost, onSuccess, onError](const wire::PurchaseItemResult& result) {
             retryKeys_.Settle(wire::PurchaseItemRequest::CALL, signature);
@@ -152,14 +157,14 @@ void PlayfabManager::PurchaseItem(const std::string& storeId, const std::string&
             if (malformed)
                 GetUserInventory();
         })
-        .Finally([self] {
+        .Finally([this, self] {
             if (self)
-                self->IsLoading = false;
+                busy_ = false;
         })
         .Send();
 }
 
-void PlayfabManager::UpdateGold(int amount, std::function<void()> onSuccess, std::function<void()> onFailed)
+void EconomyClient::UpdateGold(int amount, Done onSuccess, Done onFailed)
 {
     if (amount < 0) {
         SubtractGold(amount, std::move(onSuccess), std::move(onFailed));
@@ -178,48 +183,48 @@ void PlayfabManager::UpdateGold(int amount, std::function<void()> onSuccess, std
     UploadCoins(std::move(onSuccess), std::move(onFailed));
 }
 
-void PlayfabManager::UploadCoins(std::function<void()> onSuccess, std::function<void()> onFailed)
+void EconomyClient::UploadCoins(Done onSuccess, Done onFailed)
 {
     if (!CoinManager::Instance) {
         Run(onFailed);
         return;
     }
-    if (IsLoading) {
-        StartRoutine(WaitToUploadCoins(std::move(onSuccess), std::move(onFailed)));
+    if (AnyBusy()) {
+        owner_.StartRoutine(WaitToUploadCoins(std::move(onSuccess), std::move(onFailed)));
         return;
     }
-    IsLoading = true;
+    busy_ = true;
     SendCoinBatch(MAX_BATCHES_PER_UPLOAD, std::move(onSuccess), std::move(onFailed));
 }
 
-bool PlayfabManager::UploadBeforeQuit()
+bool EconomyClient::UploadBeforeQuit(bool signedIn)
 {
-    if (!IsLogin() || IsLoading || !CoinManager::Instance || CoinManager::Instance->CoinPerGame() == 0)
+    if (!signedIn || AnyBusy() || !CoinManager::Instance || CoinManager::Instance->CoinPerGame() == 0)
         return false;
     UploadCoins({}, {});
     return true;
 }
 
-Routine PlayfabManager::WaitToUploadCoins(std::function<void()> onSuccess, std::function<void()> onFailed)
+Routine EconomyClient::WaitToUploadCoins(Done onSuccess, Done onFailed)
 {
-    while (IsLoading)
+    while (AnyBusy())
         co_await NextFrame {};
     UploadCoins(std::move(onSuccess), std::move(onFailed));
 }
 
-void PlayfabManager::SendCoinBatch(int batchesLeft, std::function<void()> onSuccess, std::function<void()> onFailed)
+void EconomyClient::SendCoinBatch(int batchesLeft, Done onSuccess, Done onFailed)
 {
     if (!CoinManager::Instance) {
-        IsLoading = false;
+        busy_ = false;
         Run(onFailed);
         return;
     }
     PendingCoins::Batch batch = CoinManager::Instance->Pending().NextBatch();
-    Ref<PlayfabManager> self = this;
+    Ref<Component> self = &owner_;
     // Set when the next batch goes out from the success handler: the busy
     // flag then stays set for it.
     auto handedOn = std::make_shared<bool>(false);
-    BackendCall(*this, wire::AddUserVirtualCurrencyRequest { { CURRENCY, batch.amount } })
+    BackendCall(owner_, wire::AddUserVirtualCurrencyRequest { { CURRENCY, batch.amount } })
         .WithRequestId(batch.requestId)
         .OnSuccess([this, batchesLeft, handedOn, requestId = batch.requestId, onSuccess, onFailed](
                        const wire::ModifyUserVirtualCurrencyResult& result) {
@@ -228,8 +233,7 @@ void PlayfabManager::SendCoinBatch(int batchesLeft, std::function<void()> onSucc
                 Run(onFailed);
                 return;
             }
-            wallet->Pending().Confirm(requestId);
-            wallet->SetCoins(result.balance);
+            wallet->ConfirmBatch(requestId, result.balance);
             if (wallet->Pending().Unsent() > 0 && batchesLeft > 1) {
                 *handedOn = true;
                 SendCoinBatch(batchesLeft - 1, onSuccess, onFailed);
@@ -240,27 +244,27 @@ void PlayfabManager::SendCoinBatch(int batchesLeft, std::function<void()> onSucc
         // Any failure, a malformed reply included, confirms nothing: the
         // batch stays sealed and goes again, with its key, next time.
         .OnError([onFailed](const BackendError&) { Run(onFailed); })
-        .Finally([self, handedOn] {
+        .Finally([this, self, handedOn] {
             if (self && !*handedOn)
-                self->IsLoading = false;
+                busy_ = false;
         })
         .Send();
 }
 
-void PlayfabManager::SubtractGold(int amount, std::function<void()> onSuccess, std::function<void()> onFailed)
+void EconomyClient::SubtractGold(int amount, Done onSuccess, Done onFailed)
 {
-    if (IsLoading)
+    if (AnyBusy())
         return;
     // INT_MIN cannot be negated: refused here as the backend would refuse it.
     if (amount == INT_MIN) {
         Run(onFailed);
         return;
     }
-    IsLoading = true;
+    busy_ = true;
     wire::SubtractUserVirtualCurrencyRequest request { { CURRENCY, -amount } };
     const std::string signature = wire::Encode(request).dump();
-    Ref<PlayfabManager> self = this;
-    BackendCall(*this, std::move(request))
+    Ref<Component> self = &owner_;
+    BackendCall(owner_, std::move(request))
         .WithRequestId(retryKeys_.For(wire::SubtractUserVirtualCurrencyRequest::CALL, signature))
         .OnSuccess([this, signature, onSuccess](const wire::ModifyUserVirtualCurrencyResult& result) {
             retryKeys_.Settle(wire::SubtractUserVirtualCurrencyRequest::CALL, signature);
@@ -273,9 +277,9 @@ void PlayfabManager::SubtractGold(int amount, std::function<void()> onSuccess, s
                 retryKeys_.Settle(wire::SubtractUserVirtualCurrencyRequest::CALL, signature);
             Run(onFailed);
         })
-        .Finally([self] {
+        .Finally([this, self] {
             if (self)
-                self->IsLoading = false;
+                busy_ = false;
         })
         .Send();
 }

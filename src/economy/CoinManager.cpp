@@ -1,18 +1,14 @@
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "online/PlayfabManager.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace tk::game {
 
-TK_COMPONENT(CoinManager)
-{
-    type.Needs<PlayfabManager>();
-}
+TK_COMPONENT(CoinManager) { }
 
 // A second wallet removes its object at once, not at the end of the frame.
 void CoinManager::OnCreate()
@@ -40,17 +36,10 @@ void CoinManager::SetCoins(int coins)
     CoinsUpdated.Raise(ShownCoins());
 }
 
-void CoinManager::UpdateServerCoin()
+void CoinManager::ConfirmBatch(const std::string& requestId, int balance)
 {
-    if (!PlayfabManager::Instance)
-        return;
-    Ref<CoinManager> self = this;
-    PlayfabManager::Instance->UploadCoins(
-        [self] {
-            if (self)
-                CoinsUpdated.Raise(self->ShownCoins());
-        },
-        nullptr);
+    pending_.Confirm(requestId);
+    SetCoins(balance);
 }
 
 } // namespace tk::game

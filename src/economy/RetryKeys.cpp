@@ -1,4 +1,4 @@
-#include "online/RetryKeys.h"
+#include "economy/RetryKeys.h"
 
 #include "online/BackendCall.h"
 
