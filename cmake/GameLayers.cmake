@@ -3,7 +3,7 @@
 # static initialisers that nothing else refers to), with the folders it
 # builds on as its only links:
 #
-#   tk_game_layer(track USES flow scoring audio)
+#   tk_game_layer(track USES flow audio)
 #
 # A folder's sources compile with a directory of stop-headers first on their
 # include path: every header of every game folder it does not build on (the
@@ -13,7 +13,7 @@
 # game file (PlatformOnlyHeaders.cmake).
 
 # Every game folder, whether or not it is a library yet.
-set(TK_GAME_FOLDERS audio online economy scoring flow track menus app)
+set(TK_GAME_FOLDERS audio economy online scoring flow track menus app)
 
 # The folders `folder` builds on, directly or through another (set by
 # tk_game_layer).
@@ -26,8 +26,6 @@ endfunction()
 # `folder` may not include.
 function(tk_write_layer_stops folder out_dir)
   tk_game_layer_reach(${folder} reach)
-  get_property(loops GLOBAL PROPERTY TK_LOOPS_${folder})
-  list(APPEND reach ${loops})
   file(REMOVE_RECURSE "${out_dir}")
   foreach(other IN LISTS TK_GAME_FOLDERS)
     if(other STREQUAL folder OR other IN_LIST reach OR NOT IS_DIRECTORY "${CMAKE_SOURCE_DIR}/src/${other}")
@@ -53,14 +51,9 @@ function(tk_compile_as_layer target folder)
   target_link_libraries(${target} PRIVATE tk_game_rules)
 endfunction()
 
-# tk_game_layer(FOLDER [USES LAYER...] [STILL_REACHES_UP FOLDER...]
-#               [PRIVATE_LINKS TARGET...] [EXCLUDE REGEX])
-# STILL_REACHES_UP names a folder above whose headers the folder includes
-# until a loop between them is taken apart; the link comes from the
-# executables, which take every layer whole.
+# tk_game_layer(FOLDER [USES LAYER...] [PRIVATE_LINKS TARGET...] [EXCLUDE REGEX])
 function(tk_game_layer folder)
-  cmake_parse_arguments(PARSE_ARGV 1 L "" "EXCLUDE" "USES;PRIVATE_LINKS;STILL_REACHES_UP")
-  set_property(GLOBAL PROPERTY TK_LOOPS_${folder} ${L_STILL_REACHES_UP})
+  cmake_parse_arguments(PARSE_ARGV 1 L "" "EXCLUDE" "USES;PRIVATE_LINKS")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp")
   if(L_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${L_EXCLUDE}")

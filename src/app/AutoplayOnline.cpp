@@ -1,13 +1,13 @@
 #include "app/AutoplayOnline.h"
 
-#include "online/BackendCall.h"
+#include "economy/CoinManager.h"
 #include "online/PlayfabManager.h"
+#include "platform/backend/BackendCall.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/os/SystemRandom.h"
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/TextInput.h"
-#include "economy/CoinManager.h"
 
 namespace tk::app {
 
@@ -77,7 +77,7 @@ nlohmann::json AutoplayOnline::Summary(const BackendClient* backend)
         { "my_best", manager ? manager->MyBest() : 0 },
         { "world_best", manager ? manager->WorldBest() : 0 },
         { "requests", backend ? backend->callsMade() : 0 },
-        { "request_errors", (backend ? backend->errorsDelivered() : 0) + game::MalformedRepliesSeen() },
+        { "request_errors", (backend ? backend->errorsDelivered() : 0) + MalformedRepliesSeen() },
     };
 }
 

@@ -4,9 +4,9 @@
 #include <climits>
 
 #include "economy/CoinManager.h"
-#include "online/BackendCall.h"
-#include "online/ToastManager.h"
+#include "platform/backend/BackendCall.h"
 #include "platform/core/Component.h"
+#include "platform/ui/ToastManager.h"
 
 namespace tk::game {
 

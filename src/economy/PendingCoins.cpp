@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "online/BackendCall.h"
+#include "platform/backend/BackendCall.h"
 #include "platform/prefs/Preferences.h"
 
 namespace tk::game {

@@ -1,6 +1,6 @@
 #include "economy/RetryKeys.h"
 
-#include "online/BackendCall.h"
+#include "platform/backend/BackendCall.h"
 
 namespace tk::game {
 

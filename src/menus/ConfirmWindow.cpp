@@ -1,12 +1,12 @@
 #include "menus/ConfirmWindow.h"
 
 #include "online/PlayfabManager.h"
-#include "online/ToastManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/l10n/CompositeFormat.h"
 #include "platform/l10n/Localization.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/ToastManager.h"
 
 namespace tk::game {
 

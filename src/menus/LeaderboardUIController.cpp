@@ -3,12 +3,12 @@
 #include <string>
 
 #include "online/PlayfabManager.h"
-#include "online/ToastManager.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Template.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/ToastManager.h"
 
 namespace tk::game {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "economy/CoinManager.h"
 #include "flow/GameManager.h"
 #include "online/MobileAdManager.h"
 #include "online/PlayfabManager.h"
-#include "online/ToastManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
@@ -14,7 +14,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
-#include "economy/CoinManager.h"
+#include "platform/ui/ToastManager.h"
 #include "scoring/ScoreManager.h"
 
 #include "menus/CharacterScroller.h"

@@ -2,9 +2,9 @@
 // call shows for it (FailureMessage); any other failure shows the call's own.
 #include "online/LeaderboardClient.h"
 
-#include "online/BackendCall.h"
-#include "online/ToastManager.h"
+#include "platform/backend/BackendCall.h"
 #include "platform/core/Component.h"
+#include "platform/ui/ToastManager.h"
 
 namespace tk::game {
 

@@ -1,9 +1,9 @@
 #include "online/PlayfabManager.h"
 
 #include "economy/CoinManager.h"
-#include "online/ToastManager.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/ToastManager.h"
 
 namespace tk::game {
 

@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "online/BackendCall.h"
-#include "online/ToastManager.h"
+#include "platform/backend/BackendCall.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 #include "platform/os/DeviceId.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/ToastManager.h"
 #include "platform/ui/Utf8.h"
 
 namespace tk::game {

@@ -5,7 +5,7 @@
 #include "app/BackendLaunch.h"
 #include "flow/Character.h"
 #include "menus/ConfirmWindow.h"
-#include "online/BackendCall.h"
+#include "platform/backend/BackendCall.h"
 #include "platform/l10n/Localization.h"
 #include "platform/ui/Text.h"
 #include "support/EconomyFixture.h"
@@ -40,7 +40,7 @@ protected:
     void SignIn()
     {
         bool signedIn = false;
-        game::BackendCall(Playfab(), wire::LoginWithCustomIdRequest { "", DEVICE_ID, true })
+        BackendCall(Playfab(), wire::LoginWithCustomIdRequest { "", DEVICE_ID, true })
             .OnSuccess([&](const wire::LoginResult&) { signedIn = true; })
             .Send();
         relay->ForwardAll(*backend);

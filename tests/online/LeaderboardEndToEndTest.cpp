@@ -13,8 +13,8 @@
 #include "platform/os/DeviceId.h"
 #include "server/BackendServer.h"
 #include "support/LeaderboardFixture.h"
-#include "support/SeedPlayers.h"
 #include "support/ScratchDir.h"
+#include "support/SeedPlayers.h"
 
 namespace tk::test {
 
@@ -38,7 +38,7 @@ protected:
         SceneObject& managers = engine->CreateObject("managers");
         managers.AddComponent<game::CoinManager>();
         managers.AddComponent<game::PlayfabManager>();
-        managers.AddComponent<game::ToastManager>();
+        managers.AddComponent<ToastManager>();
         Toasts::TakePending();
     }
     void TearDown() override

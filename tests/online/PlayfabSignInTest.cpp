@@ -72,7 +72,7 @@ protected:
         return InBatch(*engine, [&]() -> PlayfabManager& {
             SceneObject& managers = engine->CreateObject("Managers");
             managers.AddComponent<game::CoinManager>();
-            managers.AddComponent<game::ToastManager>();
+            managers.AddComponent<ToastManager>();
             SceneObject& backendManager = engine->CreateObject("PlayfabManager");
             auto& m = backendManager.AddComponent<PlayfabManager>();
             m.NewUserWindow = newUser;

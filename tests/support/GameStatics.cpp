@@ -1,6 +1,7 @@
 #include "support/GameStatics.h"
 
 #include "audio/SoundManager.h"
+#include "economy/CoinManager.h"
 #include "flow/BottomTrigger.h"
 #include "flow/CharacterManager.h"
 #include "flow/GameManager.h"
@@ -15,8 +16,7 @@
 #include "menus/StoredTime.h"
 #include "online/MobileAdManager.h"
 #include "online/PlayfabManager.h"
-#include "online/ToastManager.h"
-#include "economy/CoinManager.h"
+#include "platform/ui/ToastManager.h"
 #include "scoring/ScoreManager.h"
 #include "track/LevelSpawner.h"
 #include "track/PlaneManager.h"

@@ -7,7 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
-namespace tk::game {
+namespace tk {
 
 class ToastManager : public Component {
 public:
@@ -23,4 +23,4 @@ public:
 // none.
 void ShowToast(const std::string& message);
 
-} // namespace tk::game
+} // namespace tk

@@ -6,14 +6,13 @@
 #include <thread>
 
 #include "app/BackendLaunch.h"
-#include "online/BackendCall.h"
+#include "platform/backend/BackendCall.h"
 #include "platform/backend/CurlTransport.h"
 #include "support/ScratchDir.h"
 #include "support/ScriptedTransport.h"
 
 namespace tk::test {
 
-using game::BackendCall;
 using ::testing::ElementsAre;
 using nlohmann::json;
 
@@ -176,7 +175,7 @@ TEST(BackendFailureMessage, OnlyConnectionFailuresGetTheConnectionMessage)
         BackendError error;
         error.code = c.code;
         error.httpStatus = c.httpStatus;
-        EXPECT_STREQ(game::FailureMessage(error, "other"), c.connection ? game::CONNECTION_BAD_MESSAGE : "other")
+        EXPECT_STREQ(FailureMessage(error, "other"), c.connection ? CONNECTION_BAD_MESSAGE : "other")
             << "code " << c.code << ", HTTP " << c.httpStatus;
     }
 }

@@ -36,7 +36,7 @@
 #include "wire/JsonFields.h"
 #include "wire/LeaderboardMessages.h"
 
-namespace tk::game {
+namespace tk {
 
 // The message for a failed call whose cause is the connection (no reply, a
 // reply that is not JSON, the service unavailable, HTTP 502 to 504).
@@ -186,4 +186,4 @@ private:
     std::string requestId_;
 };
 
-} // namespace tk::game
+} // namespace tk

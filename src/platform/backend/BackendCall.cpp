@@ -1,8 +1,8 @@
-#include "online/BackendCall.h"
+#include "platform/backend/BackendCall.h"
 
 #include <cstdint>
 
-namespace tk::game {
+namespace tk {
 
 const char* FailureMessage(const BackendError& error, const char* otherwise)
 {
@@ -27,4 +27,4 @@ BackendError MalformedReply(const char* call, const wire::FieldErrors& errors)
     return error;
 }
 
-} // namespace tk::game
+} // namespace tk

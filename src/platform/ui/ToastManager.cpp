@@ -1,10 +1,10 @@
-#include "online/ToastManager.h"
+#include "platform/ui/ToastManager.h"
 
 #include "platform/core/SingleInstance.h"
 #include "platform/os/Toasts.h"
 #include "platform/scene/ComponentRegistry.h"
 
-namespace tk::game {
+namespace tk {
 
 TK_COMPONENT(ToastManager) { }
 
@@ -18,4 +18,4 @@ void ShowToast(const std::string& message)
         ToastManager::Instance->Show(message);
 }
 
-} // namespace tk::game
+} // namespace tk
