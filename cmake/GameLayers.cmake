@@ -12,8 +12,12 @@
 # pointing back up the stack is a compile error, like a library header in a
 # game file (PlatformOnlyHeaders.cmake).
 
-# Every game folder, whether or not it is a library yet.
+# Every game folder, whether or not it is a library yet, and the folders
+# beside the game whose headers a game folder reaches by the same kind of
+# path: the backend service (server/, "server/BackendServer.h"), which only
+# the app starts.
 set(TK_GAME_FOLDERS audio economy online scoring flow track menus app)
+set(TK_SIDE_FOLDERS server)
 
 # The folders `folder` builds on, directly or through another (set by
 # tk_game_layer).
@@ -22,22 +26,30 @@ function(tk_game_layer_reach folder out)
   set(${out} ${reach} PARENT_SCOPE)
 endfunction()
 
-# Writes into OUT_DIR a stop-header for each header of the game folders that
+# Writes into OUT_DIR a stop-header for each header of the folders that
 # `folder` may not include.
 function(tk_write_layer_stops folder out_dir)
   tk_game_layer_reach(${folder} reach)
   file(REMOVE_RECURSE "${out_dir}")
+  file(MAKE_DIRECTORY "${out_dir}")
+  set(others "")
   foreach(other IN LISTS TK_GAME_FOLDERS)
-    if(other STREQUAL folder OR other IN_LIST reach OR NOT IS_DIRECTORY "${CMAKE_SOURCE_DIR}/src/${other}")
+    list(APPEND others "src/${other}")
+  endforeach()
+  list(APPEND others ${TK_SIDE_FOLDERS})
+  foreach(path IN LISTS others)
+    get_filename_component(other "${path}" NAME)
+    get_filename_component(root "${CMAKE_SOURCE_DIR}/${path}" DIRECTORY)
+    if(other STREQUAL folder OR other IN_LIST reach OR NOT IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${path}")
       continue()
     endif()
-    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/src/${other}/*.h")
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE "${root}" "${CMAKE_SOURCE_DIR}/${path}/*.h")
     foreach(header IN LISTS headers)
       set(TK_HEADER "${header}")
       set(TK_FROM "${folder}")
-      set(TK_TO "${other}")
+      set(TK_TO "${path}")
       file(CONFIGURE OUTPUT "${out_dir}/${header}" CONTENT
-        "#error \"<@TK_HEADER@> is in src/@TK_TO@/, which src/@TK_FROM@/ does not build on: a game folder includes only the folders below it that it links (see the layout in README.md)\"\n"
+        "#error \"<@TK_HEADER@> is in @TK_TO@/, which src/@TK_FROM@/ does not build on: a game folder includes only the folders below it that it links (see the layout in README.md)\"\n"
         @ONLY)
     endforeach()
   endforeach()
@@ -51,9 +63,12 @@ function(tk_compile_as_layer target folder)
   target_link_libraries(${target} PRIVATE tk_game_rules)
 endfunction()
 
-# tk_game_layer(FOLDER [USES LAYER...] [PRIVATE_LINKS TARGET...] [EXCLUDE REGEX])
+# tk_game_layer(FOLDER [USES LAYER...] [STARTS_SERVER] [PRIVATE_LINKS TARGET...]
+#               [EXCLUDE REGEX])
+# STARTS_SERVER: the folder links the backend service (tk_server) privately
+# and may include its headers.
 function(tk_game_layer folder)
-  cmake_parse_arguments(PARSE_ARGV 1 L "" "EXCLUDE" "USES;PRIVATE_LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 L "STARTS_SERVER" "EXCLUDE" "USES;PRIVATE_LINKS")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp")
   if(L_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${L_EXCLUDE}")
@@ -68,6 +83,10 @@ function(tk_game_layer folder)
   endforeach()
   list(REMOVE_DUPLICATES reach)
   set_property(GLOBAL PROPERTY TK_REACH_${folder} ${reach})
+  if(L_STARTS_SERVER AND TARGET tk_server)
+    set_property(GLOBAL APPEND PROPERTY TK_REACH_${folder} server)
+    list(APPEND L_PRIVATE_LINKS tk_server)
+  endif()
 
   tk_write_layer_stops(${folder} "${CMAKE_BINARY_DIR}/layer-stops/${folder}")
   add_library(tk_${folder} STATIC ${sources})

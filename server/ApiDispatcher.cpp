@@ -13,11 +13,6 @@ using wire::WireError;
 
 namespace {
 
-bool IsLoginCall(std::string_view call)
-{
-    return call == wire::LoginWithCustomIdRequest::CALL || call == wire::LoginWithGoogleAccountRequest::CALL;
-}
-
 // Refusals that count against an address's failed sign-ins.
 bool IsFailedLogin(ErrorCode code)
 {
@@ -136,7 +131,7 @@ ApiReply ApiDispatcher::Handle(const ApiRequest& request)
         return reply;
     } catch (const CallFailure& failure) {
         WireError error = failure.error;
-        if (IsLoginCall(request.call) && IsFailedLogin(error.code))
+        if (wire::IsLoginCall(request.call) && IsFailedLogin(error.code))
             failedLogins_.Spend(request.address, clock_());
         if (HttpStatusOf(error.code) == 429)
             retryAfter = reply.retryAfterSeconds;
@@ -169,7 +164,7 @@ Json ApiDispatcher::Dispatch(const ApiRequest& request, ApiReply& reply)
             "The title does not let clients call " + request.call);
     if (!IsJsonContentType(request.contentType))
         throw CallFailure(ErrorCode::InvalidContentType, "The request's Content-Type must be application/json");
-    const bool login = IsLoginCall(request.call);
+    const bool login = wire::IsLoginCall(request.call);
     if (login) {
         if (int wait = failedLogins_.WaitSeconds(request.address, now)) {
             reply.retryAfterSeconds = wait;

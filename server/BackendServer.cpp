@@ -9,6 +9,7 @@
 #include "ApiDispatcher.h"
 #include "BoundedTaskQueue.h"
 #include "storage/DatabasePool.h"
+#include "wire/Calls.h"
 #include "wire/Envelope.h"
 
 namespace tk::server {
@@ -101,8 +102,8 @@ std::unique_ptr<BackendServer> BackendServer::Start(BackendOptions options, std:
         call.contentType = req.get_header_value("Content-Type");
         call.body = req.body;
         call.ticket = req.get_header_value("X-Authorization");
-        if (req.has_header("X-Request-Id"))
-            call.requestId = req.get_header_value("X-Request-Id");
+        if (req.has_header(wire::REQUEST_ID_HEADER))
+            call.requestId = req.get_header_value(wire::REQUEST_ID_HEADER);
         call.address = req.remote_addr;
         ApiReply reply = s->api->Handle(call);
         s->Send(res, reply);

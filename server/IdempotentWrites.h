@@ -17,7 +17,6 @@ namespace tk::server {
 
 class IdempotentWrites {
 public:
-    static constexpr size_t MAX_KEY_LENGTH = 128;
     static constexpr int64_t KEEP_MS = Clocks::DAY_MS;
 
     IdempotentWrites(DatabasePool& pool, Clock clock);

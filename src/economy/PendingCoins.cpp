@@ -6,8 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/backend/BackendCall.h"
+#include "platform/backend/RequestId.h"
 #include "platform/prefs/Preferences.h"
+#include "wire/Calls.h"
 
 namespace tk::game {
 
@@ -51,7 +52,7 @@ void PendingCoins::Load()
     if (auto it = stored.find("sealed"); it != stored.end()) {
         auto id = it->is_object() ? it->find("requestId") : it->end();
         auto amount = it->is_object() ? it->find("amount") : it->end();
-        if (id == it->end() || !id->is_string() || !BackendClient::IsValidRequestId(id->get<std::string>()) || amount == it->end()
+        if (id == it->end() || !id->is_string() || !wire::IsValidRequestId(id->get<std::string>()) || amount == it->end()
             || !amount->is_number_integer() || amount->get<int64_t>() < 0 || amount->get<int64_t>() > MAX_BATCH) {
             Warn("holds a sealed batch without a valid request id and amount");
             return;

@@ -19,15 +19,17 @@
 #include <optional>
 #include <string>
 
+#include "wire/EconomyMessages.h"
+
 namespace tk::game {
 
 class PendingCoins {
 public:
     static constexpr const char* PREFERENCES_KEY = "ORVEX_PENDING_COINS";
-    // The most one currency call adds; more waits for the next batch.
-    // FIXME: the title's per-call cap; a backend with a lower one refuses
-    // every batch above it, and those coins wait until the cap is raised.
-    static constexpr int MAX_BATCH = 1000;
+    // The most one currency call adds; more waits for the next batch. A
+    // title whose cap is set lower refuses every batch above it, and those
+    // coins wait until the cap is raised.
+    static constexpr int MAX_BATCH = wire::AddUserVirtualCurrencyRequest::MAX_AMOUNT_PER_CALL;
 
     struct Batch {
         std::string requestId;

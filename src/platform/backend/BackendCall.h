@@ -16,8 +16,8 @@
 // - Finally runs exactly once after the reply has been handled: on success,
 //   on error, on a malformed reply and when the owner is gone. It must not
 //   rely on the owner being alive; it is where a busy flag is cleared.
-// - The calls that move coins or items (PurchaseItem, Add- and
-//   SubtractUserVirtualCurrency) always carry an idempotency key: a fresh one
+// - The calls that move coins or items (wire::REQUEST_ID_CALLS: PurchaseItem,
+//   Add- and SubtractUserVirtualCurrency) always carry an idempotency key: a fresh one
 //   unless WithRequestId gives the key of an earlier attempt, which a retry
 //   must do so that the server never applies it twice.
 
@@ -32,6 +32,7 @@
 #include "platform/core/Assert.h"
 #include "platform/core/Ref.h"
 #include "wire/AccountMessages.h"
+#include "wire/Calls.h"
 #include "wire/EconomyMessages.h"
 #include "wire/JsonFields.h"
 #include "wire/LeaderboardMessages.h"
@@ -46,30 +47,29 @@ inline constexpr const char* CONNECTION_BAD_MESSAGE = "접속이 불량합니다
 // at fault, otherwise `otherwise`.
 const char* FailureMessage(const BackendError& error, const char* otherwise);
 
-// What each request's reply decodes into, and whether the call changes coins
-// or items (and so always goes out with an idempotency key).
+// What each request's reply decodes into. Whether the call goes out with an
+// idempotency key is the protocol's to say (wire::CarriesRequestId).
 template <class Request>
 struct CallTraits;
 
-#define TK_BACKEND_CALL(RequestType, ResultType, idempotentCall) \
-    template <>                                                  \
-    struct CallTraits<wire::RequestType> {                       \
-        using Result = wire::ResultType;                         \
-        static constexpr bool IDEMPOTENT = idempotentCall;       \
+#define TK_BACKEND_CALL(RequestType, ResultType) \
+    template <>                                  \
+    struct CallTraits<wire::RequestType> {       \
+        using Result = wire::ResultType;         \
     };
-TK_BACKEND_CALL(LoginWithCustomIdRequest, LoginResult, false)
-TK_BACKEND_CALL(LoginWithGoogleAccountRequest, LoginResult, false)
-TK_BACKEND_CALL(GetPlayerProfileRequest, GetPlayerProfileResult, false)
-TK_BACKEND_CALL(GetAccountInfoRequest, GetAccountInfoResult, false)
-TK_BACKEND_CALL(UpdateUserTitleDisplayNameRequest, UpdateUserTitleDisplayNameResult, false)
-TK_BACKEND_CALL(GetLeaderboardRequest, GetLeaderboardResult, false)
-TK_BACKEND_CALL(GetLeaderboardAroundPlayerRequest, GetLeaderboardResult, false)
-TK_BACKEND_CALL(UpdatePlayerStatisticsRequest, EmptyResult, false)
-TK_BACKEND_CALL(GetUserInventoryRequest, GetUserInventoryResult, false)
-TK_BACKEND_CALL(GetStoreItemsRequest, GetStoreItemsResult, false)
-TK_BACKEND_CALL(PurchaseItemRequest, PurchaseItemResult, true)
-TK_BACKEND_CALL(AddUserVirtualCurrencyRequest, ModifyUserVirtualCurrencyResult, true)
-TK_BACKEND_CALL(SubtractUserVirtualCurrencyRequest, ModifyUserVirtualCurrencyResult, true)
+TK_BACKEND_CALL(LoginWithCustomIdRequest, LoginResult)
+TK_BACKEND_CALL(LoginWithGoogleAccountRequest, LoginResult)
+TK_BACKEND_CALL(GetPlayerProfileRequest, GetPlayerProfileResult)
+TK_BACKEND_CALL(GetAccountInfoRequest, GetAccountInfoResult)
+TK_BACKEND_CALL(UpdateUserTitleDisplayNameRequest, UpdateUserTitleDisplayNameResult)
+TK_BACKEND_CALL(GetLeaderboardRequest, GetLeaderboardResult)
+TK_BACKEND_CALL(GetLeaderboardAroundPlayerRequest, GetLeaderboardResult)
+TK_BACKEND_CALL(UpdatePlayerStatisticsRequest, EmptyResult)
+TK_BACKEND_CALL(GetUserInventoryRequest, GetUserInventoryResult)
+TK_BACKEND_CALL(GetStoreItemsRequest, GetStoreItemsResult)
+TK_BACKEND_CALL(PurchaseItemRequest, PurchaseItemResult)
+TK_BACKEND_CALL(AddUserVirtualCurrencyRequest, ModifyUserVirtualCurrencyResult)
+TK_BACKEND_CALL(SubtractUserVirtualCurrencyRequest, ModifyUserVirtualCurrencyResult)
 #undef TK_BACKEND_CALL
 
 // The error a reply gets whose data do not fit the call's result.
@@ -128,7 +128,7 @@ public:
     }
     void SendThrough(BackendClient& client) &&
     {
-        if (CallTraits<Request>::IDEMPOTENT && requestId_.empty())
+        if (wire::CarriesRequestId(Request::CALL) && requestId_.empty())
             requestId_ = NewRequestId();
         // Both callbacks share one handler: exactly one of them runs.
         auto handler = std::make_shared<Handler>(

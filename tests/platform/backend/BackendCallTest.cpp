@@ -10,6 +10,7 @@
 #include "platform/backend/CurlTransport.h"
 #include "support/ScratchDir.h"
 #include "support/ScriptedTransport.h"
+#include "wire/Calls.h"
 
 namespace tk::test {
 
@@ -144,7 +145,7 @@ TEST_F(BackendCallFixture, CoinAndItemCallsCarryAKeyThatARetryReuses)
 TEST_F(BackendCallFixture, AKeyThatCannotTravelAsAHeaderIsRefusedBeforeSending)
 {
     for (std::string key : { std::string("two\r\nX-Authorization: stolen"), std::string("with blank"),
-             std::string(BackendClient::MAX_REQUEST_ID_LENGTH + 1, 'k') }) {
+             std::string(wire::MAX_REQUEST_ID_LENGTH + 1, 'k') }) {
         seen.clear();
         BackendCall(*owner, wire::AddUserVirtualCurrencyRequest { { .virtualCurrency = "GD", .amount = 5 } })
             .WithRequestId(key)
