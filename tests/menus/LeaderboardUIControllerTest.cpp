@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
+#include "support/HeldApart.h"
 #include "support/LeaderboardFixture.h"
 #include "support/ScratchDir.h"
 #include "support/UiFixture.h"
@@ -292,14 +293,12 @@ TEST_F(LeaderboardPanel, AFirstPageDroppedByABusyBackendIsAskedForByTheNextScrol
 {
     SignIn();
     Manager().UpdateGold(-1, nullptr, nullptr); // a coin change under way
-    auto change = transport->TakeOut(transport->held.size() - 1);
+    HeldApart change(*transport, *backend);
     Open();
     EXPECT_THAT(HeldPageStarts(), IsEmpty());
     Answer(25, 0);
     EXPECT_THAT(Rows(), IsEmpty());
-    transport->PutBack(std::move(change));
-    transport->ReplyError(0, 1000, "InvalidParams");
-    backend->DeliverReplies();
+    change.Refuse(1000, "InvalidParams");
     Frames(3);
     EXPECT_THAT(HeldPageStarts(), IsEmpty()); // nothing until the list is scrolled
     ScrollToBottom();

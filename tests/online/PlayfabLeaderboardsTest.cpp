@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "support/LeaderboardFixture.h"
+#include "support/HeldApart.h"
 
 namespace tk::test {
 
@@ -151,13 +152,11 @@ TEST_F(Leaderboards, APageIsHandedOverInOrderAndNoSecondPageGoesOutWhileOneLoads
     EXPECT_TRUE(transport->held.empty());
 
     Manager().UpdateGold(-1, nullptr, nullptr); // a coin change under way
-    auto change = transport->TakeOut(0);
+    HeldApart change(*transport, *backend);
     Manager().MoreScores(0, keep);
     EXPECT_TRUE(transport->held.empty());
     EXPECT_EQ(pages.size(), 1u);
-    transport->PutBack(std::move(change));
-    transport->ReplyError(0, 1000, "InvalidParams");
-    backend->DeliverReplies();
+    change.Refuse(1000, "InvalidParams");
 }
 
 // With MyBest 120 and WorldBest 500, a confirmed report raises each best

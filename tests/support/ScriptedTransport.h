@@ -50,17 +50,6 @@ public:
         h.done(std::move(h.exchange));
     }
 
-    // Takes the request at `index` out of the queue, unanswered: whatever
-    // waits for its reply keeps waiting while the others are answered by
-    // their places. PutBack returns it to the front.
-    Held TakeOut(size_t index)
-    {
-        Held h = std::move(held.at(index));
-        held.erase(held.begin() + static_cast<long>(index));
-        return h;
-    }
-    void PutBack(Held h) { held.push_front(std::move(h)); }
-
     std::deque<Held> held;
 };
 

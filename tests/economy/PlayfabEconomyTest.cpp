@@ -6,6 +6,7 @@
 #include "platform/os/Toasts.h"
 #include "economy/CoinManager.h"
 #include "support/EconomyFixture.h"
+#include "support/HeldApart.h"
 
 namespace tk::test {
 
@@ -83,10 +84,10 @@ TEST_F(Economy, PurchaseRefusalsSendNothingButTheInventoryRequest)
         if (c.storeLoaded)
             LoadStore();
         Toasts::TakePending();
-        std::optional<ScriptedTransport::Held> page;
+        std::optional<HeldApart> page;
         if (c.busy) { // a leaderboard page is loading
             Playfab().MoreScores(0, nullptr);
-            page = transport->TakeOut(0);
+            page.emplace(*transport, *backend);
         }
         int errors = 0;
         Playfab().PurchaseItem("Item", c.item, [] { ADD_FAILURE() << "succeeded"; }, [&] { ++errors; });
@@ -102,10 +103,8 @@ TEST_F(Economy, PurchaseRefusalsSendNothingButTheInventoryRequest)
         EXPECT_EQ(Playfab().IsLoading(), c.busy);
         EXPECT_EQ(Wallet().Coins(), c.noInventory ? 0 : 500);
         transport->held.clear();
-        if (page) {
-            transport->PutBack(std::move(*page));
-            Answer(EmptyPageData());
-        }
+        if (page)
+            page->Answer(EmptyPageData());
     }
 }
 
@@ -258,12 +257,11 @@ TEST_F(Economy, ASubtractionFindingTheClientBusyIsDropped)
 {
     // A leaderboard page is loading: nothing is sent and nothing called back.
     Playfab().MoreScores(0, nullptr);
-    auto page = transport->TakeOut(0);
+    HeldApart page(*transport, *backend);
     Playfab().UpdateGold(-50, [] { ADD_FAILURE(); }, [] { ADD_FAILURE(); });
     Frames(3);
     EXPECT_TRUE(transport->held.empty());
-    transport->PutBack(std::move(page));
-    Answer(EmptyPageData());
+    page.Answer(EmptyPageData());
     Frames(2);
     EXPECT_TRUE(transport->held.empty());
 

@@ -3,6 +3,7 @@
 #include "online/PlayfabManager.h"
 #include "economy/CoinManager.h"
 #include "support/EconomyReplies.h"
+#include "support/HeldApart.h"
 #include "support/RunFixture.h"
 
 namespace tk::test {
@@ -82,13 +83,11 @@ TEST_F(Wallet, AnUploadThatFindsTheClientBusyGoesOutOnceItIsFree)
     Coins().AddCoins(2);
     auto& playfab = *game::PlayfabManager::Instance;
     playfab.MoreScores(0, nullptr); // a leaderboard page is loading
-    auto page = transport->TakeOut(0);
+    HeldApart page(*transport, *backend);
     playfab.UploadCoins({}, {});
     Frames(3);
     EXPECT_TRUE(transport->held.empty());
-    transport->PutBack(std::move(page));
-    transport->ReplyData(0, EmptyPageData());
-    backend->DeliverReplies();
+    page.Answer(EmptyPageData());
     Frames(1);
     ASSERT_EQ(transport->held.size(), 1u);
     EXPECT_EQ(transport->held[0].request()["Amount"], 2);

@@ -7,6 +7,7 @@
 #include "platform/prefs/Preferences.h"
 #include "economy/CoinManager.h"
 #include "support/EconomyReplies.h"
+#include "support/HeldApart.h"
 #include "support/RunFixture.h"
 
 namespace tk::test {
@@ -137,16 +138,14 @@ TEST_F(Unconfirmed, AReplyTakesOffOnlyWhatItConfirmed)
 TEST_F(Unconfirmed, ARewardFindingTheClientBusyIsKeptOnDiskAndSentOnceItIsFree)
 {
     Playfab().MoreScores(0, nullptr); // a leaderboard page is loading
-    auto page = transport->TakeOut(0);
+    HeldApart page(*transport, *backend);
     int succeeded = 0;
     Playfab().UpdateGold(25, [&] { ++succeeded; }, nullptr);
     EXPECT_EQ(Wallet().CoinPerGame(), 25);
     EXPECT_NE(StoredOnDisk().find("25"), std::string::npos) << StoredOnDisk();
     Frames(2);
     EXPECT_TRUE(transport->held.empty());
-    transport->PutBack(std::move(page));
-    transport->ReplyData(0, EmptyPageData());
-    backend->DeliverReplies();
+    page.Answer(EmptyPageData());
     Frames(1);
     ASSERT_EQ(transport->held.size(), 1u);
     EXPECT_EQ(SentAmount(), 25);
