@@ -2,6 +2,7 @@
 
 #include "economy/CoinManager.h"
 #include "online/PlayfabManager.h"
+#include "online/SceneNames.h"
 #include "platform/backend/BackendCall.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/input/ScriptedInput.h"
@@ -19,7 +20,8 @@ TextInput* NameField(const PlayfabManager& manager)
 {
     if (!manager.NewUserWindow || !manager.NewUserWindow->activeInHierarchy())
         return nullptr;
-    SceneObject* field = manager.NewUserWindow->FindChild("Background/InputField");
+    SceneObject* card = manager.NewUserWindow->FindChild(game::scene_names::WINDOW_CARD);
+    SceneObject* field = card ? card->FindChild(game::scene_names::NAME_FIELD) : nullptr;
     return field ? field->GetComponent<TextInput>() : nullptr;
 }
 

@@ -1,3 +1,4 @@
+#include "online/SceneNames.h"
 #include "online/SignInClient.h"
 
 #include <cstdio>
@@ -27,15 +28,8 @@ bool SignInClient::CheckName(const std::string& name) { return Utf16Length(name)
 
 TextInput* SignInClient::InputFieldOf(const Ref<SceneObject>& window)
 {
-    auto child = [](const SceneObject* parent, const char* name) -> const SceneObject* {
-        if (!parent)
-            return nullptr;
-        for (Transform* t : parent->transform().children())
-            if (t->sceneObject().name() == name)
-                return &t->sceneObject();
-        return nullptr;
-    };
-    const SceneObject* field = child(child(window.get(), "Background"), "InputField");
+    SceneObject* card = window ? window->FindChild(scene_names::WINDOW_CARD) : nullptr;
+    SceneObject* field = card ? card->FindChild(scene_names::NAME_FIELD) : nullptr;
     return field ? field->GetComponent<TextInput>() : nullptr;
 }
 
