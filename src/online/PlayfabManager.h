@@ -120,8 +120,10 @@ public:
     // The catalogue of the store "Item"; none until it has arrived.
     const std::optional<StoreItems>& Store() const { return economy_.Store(); }
 
-    // Loads the inventory and the coin balance into the wallet. A batch of
-    // coins still sealed then goes again at once when nothing is busy.
+    // Loads the inventory and the coin balance into the wallet: after each
+    // sign-in, and again when a purchase may have gone through without an
+    // answer. A batch of coins still sealed then goes again at once when
+    // nothing is busy.
     void GetUserInventory() { economy_.GetUserInventory(); }
     // Loads the catalogue of the store "Item" into `Store`; asked once per
     // sign-in. A failure leaves `Store` as it was and shows nothing.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "online/BackendCall.h"
+#include "online/SceneNames.h"
 #include "online/ToastManager.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
@@ -27,7 +28,7 @@ bool SignInClient::CheckName(const std::string& name) { return Utf16Length(name)
 
 TextInput* SignInClient::InputFieldOf(const Ref<SceneObject>& window)
 {
-    auto child = [](const SceneObject* parent, const char* name) -> const SceneObject* {
+    auto child = [](const SceneObject* parent, std::string_view name) -> const SceneObject* {
         if (!parent)
             return nullptr;
         for (Transform* t : parent->transform().children())
@@ -35,7 +36,7 @@ TextInput* SignInClient::InputFieldOf(const Ref<SceneObject>& window)
                 return &t->sceneObject();
         return nullptr;
     };
-    const SceneObject* field = child(child(window.get(), "Background"), "InputField");
+    const SceneObject* field = child(child(window.get(), scene_names::WINDOW_CARD), scene_names::NAME_FIELD);
     return field ? field->GetComponent<TextInput>() : nullptr;
 }
 
