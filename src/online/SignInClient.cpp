@@ -1,8 +1,8 @@
-#include "online/SceneNames.h"
 #include "online/SignInClient.h"
 
 #include <cstdio>
 
+#include "online/SceneNames.h"
 #include "platform/backend/BackendCall.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
