@@ -10,14 +10,14 @@
 #include <thread>
 
 #include "app/BackendLaunch.h"
-#include "online/BackendCall.h"
+#include "economy/CoinManager.h"
 #include "online/PlayfabManager.h"
-#include "online/ToastManager.h"
+#include "platform/backend/BackendCall.h"
 #include "platform/backend/CurlTransport.h"
 #include "platform/core/Engine.h"
-#include "platform/prefs/Preferences.h"
 #include "platform/os/SystemRandom.h"
-#include "scoring/CoinManager.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/ui/ToastManager.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ struct Session {
         engine.BeginBatch();
         managers.AddComponent<game::CoinManager>();
         managers.AddComponent<game::PlayfabManager>();
-        managers.AddComponent<game::ToastManager>();
+        managers.AddComponent<ToastManager>();
         engine.EndBatch();
         engine.RunFixedFrame();
     }
@@ -70,7 +70,7 @@ struct Session {
     void NewPlayer()
     {
         bool in = false;
-        game::BackendCall(Playfab(), wire::LoginWithCustomIdRequest { "", *SystemRandom::Hex(16), true })
+        BackendCall(Playfab(), wire::LoginWithCustomIdRequest { "", *SystemRandom::Hex(16), true })
             .OnSuccess([&](const wire::LoginResult&) { in = true; })
             .Send();
         Await([&] { return in; });
@@ -83,8 +83,8 @@ struct Session {
     {
         Wallet().AddCoins(coins);
         auto start = Clock::now();
-        Wallet().UpdateServerCoin();
-        Await([&] { return !Playfab().IsLoading; });
+        Playfab().UploadCoins({}, {});
+        Await([&] { return !Playfab().IsLoading(); });
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
 };
@@ -110,7 +110,7 @@ void BM_Economy_PurchaseRoundTrip(benchmark::State& state)
         session.Upload(100);
         auto start = Clock::now();
         session.Playfab().PurchaseItem("Item", "Cat", [&] { ++bought; }, nullptr);
-        session.Await([&] { return !session.Playfab().IsLoading; });
+        session.Await([&] { return !session.Playfab().IsLoading(); });
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
     if (bought != static_cast<int>(state.iterations()))

@@ -14,15 +14,15 @@
 #include <filesystem>
 #include <thread>
 
-#include "flow/GameStatics.h"
+#include "economy/CoinManager.h"
 #include "online/PlayfabManager.h"
-#include "online/ToastManager.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/CurlTransport.h"
 #include "platform/core/Engine.h"
 #include "platform/os/DeviceId.h"
-#include "scoring/CoinManager.h"
+#include "platform/ui/ToastManager.h"
 #include "server/BackendServer.h"
+#include "support/GameStatics.h"
 #include "support/SeedPlayers.h"
 
 namespace {
@@ -87,7 +87,7 @@ void BM_Leaderboard_PageRoundTrip(benchmark::State& state)
         SceneObject& managers = engine.CreateObject("managers");
         managers.AddComponent<game::CoinManager>();
         auto& manager = managers.AddComponent<game::PlayfabManager>();
-        managers.AddComponent<game::ToastManager>();
+        managers.AddComponent<ToastManager>();
         auto pump = [&](const bool& done) {
             while (!done) {
                 std::this_thread::sleep_for(std::chrono::microseconds(20));

@@ -10,13 +10,13 @@
 #include <thread>
 
 #include "app/BackendLaunch.h"
-#include "flow/GameStatics.h"
-#include "online/BackendCall.h"
 #include "online/PlayfabManager.h"
+#include "platform/backend/BackendCall.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/CurlTransport.h"
 #include "platform/core/Engine.h"
 #include "platform/os/DeviceId.h"
+#include "support/GameStatics.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void BM_SignIn_ReturningPlayerUntilItsDataIsAskedFor(benchmark::State& state)
         wire::UpdateUserTitleDisplayNameRequest name;
         name.displayName = "bench";
         bool named = false;
-        game::BackendCall(manager, name).Finally([&] { named = true; }).SendThrough(client);
+        BackendCall(manager, name).Finally([&] { named = true; }).SendThrough(client);
         Pump(client, [&] { return named; });
 
         for (auto _ : state) {

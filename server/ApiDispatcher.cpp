@@ -15,11 +15,6 @@ using wire::WireError;
 
 namespace {
 
-bool IsLoginCall(std::string_view call)
-{
-    return call == wire::LoginWithCustomIdRequest::CALL || call == wire::LoginWithGoogleAccountRequest::CALL;
-}
-
 // Refusals that count as a failed sign-in.
 bool IsFailedLogin(ErrorCode code)
 {
@@ -199,7 +194,7 @@ Json ApiDispatcher::Dispatch(const ApiRequest& request, ApiReply& reply, std::st
             "The title does not let clients call " + request.call);
     if (!IsJsonContentType(request.contentType))
         throw CallFailure(ErrorCode::InvalidContentType, "The request's Content-Type must be application/json");
-    const bool login = IsLoginCall(request.call);
+    const bool login = wire::IsLoginCall(request.call);
     Json body = ParseBody(request.body);
     if (login) {
         loginKey = LoginKey(request.address, body);

@@ -7,6 +7,7 @@
 #include "HttpServer.h"
 #include "TrustedProxies.h"
 #include "storage/DatabasePool.h"
+#include "wire/Calls.h"
 #include "wire/Envelope.h"
 
 namespace tk::server {
@@ -101,8 +102,8 @@ ApiReply BackendServer::State::Call(const HttpRequest& request, const std::strin
     api.contentType = Header(message, "Content-Type");
     api.body = message.body();
     api.ticket = Header(message, "X-Authorization");
-    if (message.find("X-Request-Id") != message.end())
-        api.requestId = Header(message, "X-Request-Id");
+    if (message.find(wire::REQUEST_ID_HEADER) != message.end())
+        api.requestId = Header(message, wire::REQUEST_ID_HEADER);
     api.address = client;
     return this->api->Handle(api);
 }

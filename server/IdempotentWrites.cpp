@@ -1,6 +1,7 @@
 #include "IdempotentWrites.h"
 
 #include "Secrets.h"
+#include "wire/Calls.h"
 
 namespace tk::server {
 
@@ -12,12 +13,9 @@ IdempotentWrites::IdempotentWrites(DatabasePool& pool, Clock clock)
 
 void IdempotentWrites::CheckKey(const std::string& key)
 {
-    bool ok = !key.empty() && key.size() <= MAX_KEY_LENGTH;
-    for (char c : key)
-        ok = ok && c > ' ' && c < 127;
-    if (!ok)
-        throw CallFailure(wire::WireError::InvalidParam("X-Request-Id",
-            "must be 1 to " + std::to_string(MAX_KEY_LENGTH) + " printable ASCII characters"));
+    if (!wire::IsValidRequestId(key))
+        throw CallFailure(wire::WireError::InvalidParam(wire::REQUEST_ID_HEADER,
+            "must be 1 to " + std::to_string(wire::MAX_REQUEST_ID_LENGTH) + " printable ASCII characters"));
 }
 
 std::string IdempotentWrites::HashOf(const std::string& call, const wire::Json& request)
@@ -54,7 +52,7 @@ std::optional<IdempotentWrites::Answer> IdempotentWrites::Recall(Database& db, c
     if (!query->Step())
         return std::nullopt;
     if (query->Text(0) != requestHash)
-        throw CallFailure(wire::WireError::InvalidParam("X-Request-Id",
+        throw CallFailure(wire::WireError::InvalidParam(wire::REQUEST_ID_HEADER,
             "was already used for a different request; send a new key for a new request"));
     Answer answer;
     wire::Json stored = wire::Json::parse(query->Text(1));

@@ -25,7 +25,6 @@ namespace tk::server {
 
 class IdempotentWrites {
 public:
-    static constexpr size_t MAX_KEY_LENGTH = 128;
     static constexpr int64_t KEEP_MS = Clocks::DAY_MS;
     // How often the answers of every player past their day are dropped.
     static constexpr int64_t SWEEP_EVERY_MS = 60 * 1000;

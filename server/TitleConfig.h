@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "wire/EconomyMessages.h"
 #include "wire/JsonFields.h"
 
 namespace tk::server {
@@ -83,7 +84,7 @@ struct StoreConfig {
 struct LimitsConfig {
     int32_t displayNameMinLength = 2; // code points
     int32_t displayNameMaxLength = 25;
-    int32_t currencyAddPerCall = 1000;
+    int32_t currencyAddPerCall = wire::AddUserVirtualCurrencyRequest::MAX_AMOUNT_PER_CALL;
     int32_t currencyAddPerDay = 20000;
     int32_t sessionTicketHours = 24;
     // Accounts a client creates with LoginWithCustomID need an id at least

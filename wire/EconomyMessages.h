@@ -123,6 +123,9 @@ struct ModifyUserVirtualCurrencyRequest {
 
 struct AddUserVirtualCurrencyRequest : ModifyUserVirtualCurrencyRequest {
     static constexpr const char* CALL = "AddUserVirtualCurrency";
+    // The most one call adds unless the title sets another cap
+    // (limits.currencyAddPerCall); the game sends no more in one call.
+    static constexpr int32_t MAX_AMOUNT_PER_CALL = 1000;
 };
 
 struct SubtractUserVirtualCurrencyRequest : ModifyUserVirtualCurrencyRequest {

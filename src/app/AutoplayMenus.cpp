@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
+#include "flow/Character.h"
 #include "flow/GameManager.h"
-#include "menus/Character.h"
-#include "online/InterstitialPanel.h"
+#include "menus/InterstitialPanel.h"
 #include "online/MobileAdManager.h"
 #include "online/PlayfabManager.h"
 #include "platform/core/Engine.h"
@@ -15,10 +15,10 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerRouter.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 
 #include "menus/CharacterScroller.h"
-#include "online/ConfirmWindow.h"
+#include "menus/ConfirmWindow.h"
 #include "menus/DailyRewardController.h"
 #include "menus/RewardUIController.h"
 
@@ -151,12 +151,12 @@ void AutoplayMenus::Menu()
         // Buy once; a window still open after that was refused (its toast
         // says why): cancel, and leave shopping for a while.
         bool buy = asked_ != Asked::Buy && !buying_.empty() && game::PlayfabManager::Instance
-            && !game::PlayfabManager::Instance->IsLoading && Affordable(buying_);
+            && !game::PlayfabManager::Instance->IsLoading() && Affordable(buying_);
         if (buy && Tap(FindButton("BuyItem", &confirm->sceneObject()))) {
             asked_ = Asked::Buy;
             return;
         }
-        if (asked_ == Asked::Buy && game::PlayfabManager::Instance && game::PlayfabManager::Instance->IsLoading)
+        if (asked_ == Asked::Buy && game::PlayfabManager::Instance && game::PlayfabManager::Instance->IsLoading())
             return; // the purchase is under way
         if (Tap(FindButton("Hide", &confirm->sceneObject()))) {
             asked_ = Asked::Nothing;

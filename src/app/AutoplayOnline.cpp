@@ -1,14 +1,14 @@
 #include "app/AutoplayOnline.h"
 
-#include "online/BackendCall.h"
+#include "economy/CoinManager.h"
 #include "online/PlayfabManager.h"
 #include "online/SceneNames.h"
+#include "platform/backend/BackendCall.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/os/SystemRandom.h"
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/TextInput.h"
-#include "scoring/CoinManager.h"
 
 namespace tk::app {
 
@@ -20,12 +20,9 @@ TextInput* NameField(const PlayfabManager& manager)
 {
     if (!manager.NewUserWindow || !manager.NewUserWindow->activeInHierarchy())
         return nullptr;
-    for (Transform* background : manager.NewUserWindow->transform().children())
-        if (background->sceneObject().name() == game::scene_names::WINDOW_CARD)
-            for (Transform* field : background->children())
-                if (field->sceneObject().name() == game::scene_names::NAME_FIELD)
-                    return field->sceneObject().GetComponent<TextInput>();
-    return nullptr;
+    SceneObject* card = manager.NewUserWindow->FindChild(game::scene_names::WINDOW_CARD);
+    SceneObject* field = card ? card->FindChild(game::scene_names::NAME_FIELD) : nullptr;
+    return field ? field->GetComponent<TextInput>() : nullptr;
 }
 
 } // namespace
@@ -82,7 +79,7 @@ nlohmann::json AutoplayOnline::Summary(const BackendClient* backend)
         { "my_best", manager ? manager->MyBest() : 0 },
         { "world_best", manager ? manager->WorldBest() : 0 },
         { "requests", backend ? backend->callsMade() : 0 },
-        { "request_errors", (backend ? backend->errorsDelivered() : 0) + game::MalformedRepliesSeen() },
+        { "request_errors", (backend ? backend->errorsDelivered() : 0) + MalformedRepliesSeen() },
     };
 }
 

@@ -3,8 +3,8 @@
 #include "flow/GameManager.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/math/SmoothDamp.h"
 #include "platform/gpu/Shader.h"
+#include "platform/math/SmoothDamp.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace tk::game {
@@ -23,14 +23,10 @@ TK_COMPONENT(CameraController)
 
 void CameraController::OnEnable()
 {
-    Ref<CameraController> self = this;
-    spawnedToken_ = GameManager::PlayerHasBeenSpawned.Subscribe([self](Transform& player) {
-        if (self)
-            self->OnPlayerHasBeenSpawned(player);
-    });
+    spawned_ = Subscription(GameManager::PlayerHasBeenSpawned, *this, &CameraController::OnPlayerHasBeenSpawned);
 }
 
-void CameraController::OnDisable() { GameManager::PlayerHasBeenSpawned.Unsubscribe(spawnedToken_); }
+void CameraController::OnDisable() { spawned_.Reset(); }
 
 void CameraController::OnStart()
 {

@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Subscription.h"
 #include "platform/core/Transform.h"
 #include "platform/math/MathTypes.h"
 
@@ -38,7 +39,7 @@ public:
 private:
     Routine Shake();
 
-    EventToken spawnedToken_;
+    Subscription spawned_;
 };
 
 } // namespace tk::game

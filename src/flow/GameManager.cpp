@@ -1,22 +1,20 @@
 #include "flow/GameManager.h"
 
 #include "audio/SoundManager.h"
+#include "economy/CoinManager.h"
 #include "flow/CameraController.h"
+#include "flow/CharacterManager.h"
 #include "flow/PlayerController.h"
 #include "flow/RunSummary.h"
-#include "menus/CharacterManager.h"
-#include "menus/CharacterScroller.h"
+#include "flow/Scenery.h"
+#include "online/PlayfabManager.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Template.h"
-#include "scoring/CoinManager.h"
 #include "scoring/ScoreManager.h"
-#include "track/PlaneManager.h"
-#include "track/PlaneScript.h"
-#include "track/TreeManager.h"
 
 namespace tk::game {
 
@@ -53,31 +51,28 @@ TK_COMPONENT(GameManager)
     type.Needs<ScoreManager>();
     type.Needs<CoinManager>();
     type.Needs<SoundManager>();
-    type.Needs<PlaneManager>();
+    type.Needs("PlaneManager");
     type.Needs<CharacterManager>();
 }
 
-void GameManager::OnCreate() { TakeOverInstance(Instance, *this); }
+void GameManager::OnCreate()
+{
+    TakeOverInstance(Instance, *this);
+    ScoreManager::RunUnderway = &GameManager::RunUnderway;
+}
 
 void GameManager::OnDestroy() { ReleaseInstance(Instance, *this); }
 
 void GameManager::OnEnable()
 {
-    Ref<GameManager> self = this;
-    playerDiedToken_ = PlayerController::PlayerDied.Subscribe([self] {
-        if (self)
-            self->PlayerController_PlayerDied();
-    });
-    stateChangedToken_ = GameStateChanged.Subscribe([self](GameState newState, GameState oldState) {
-        if (self)
-            self->OnGameStateChanged(newState, oldState);
-    });
+    playerDied_ = Subscription(PlayerController::PlayerDied, *this, &GameManager::PlayerController_PlayerDied);
+    stateChanged_ = Subscription(GameStateChanged, *this, &GameManager::OnGameStateChanged);
 }
 
 void GameManager::OnDisable()
 {
-    PlayerController::PlayerDied.Unsubscribe(playerDiedToken_);
-    GameStateChanged.Unsubscribe(stateChangedToken_);
+    playerDied_.Reset();
+    stateChanged_.Reset();
 }
 
 void GameManager::OnStart()
@@ -89,9 +84,9 @@ void GameManager::OnStart()
     PrepareGame();
     Camera* main = Camera::Main();
     cameraController = main ? main->GetComponent<CameraController>() : nullptr;
-    treeManager = sceneObject().GetComponentInChildren<TreeManager>();
-    if (treeManager)
-        treeManager->Reset();
+    Scenery* found = sceneObject().GetComponentInChildren<Scenery>();
+    scenery = found ? dynamic_cast<Component*>(found) : nullptr;
+    ResetScenery();
 }
 
 void GameManager::SetGameState(GameState state)
@@ -142,7 +137,7 @@ void GameManager::OnGameStateChanged(GameState newState, GameState)
 {
     if (newState != GameState::Playing)
         return;
-    RemoveCarouselPreview();
+    PreviewDismissed.Raise();
     static const std::vector<const Template*> none;
     auto& characters = CharacterManager::Instance ? CharacterManager::Instance->characters : none;
     int index = CharacterManager::CurrentCharacterIndex();
@@ -165,20 +160,20 @@ Routine GameManager::WaitToGetPlayerController(Ref<SceneObject> player)
         PlayerHasBeenSpawned.Raise(playerController->transform());
 }
 
-void GameManager::RemoveCarouselPreview()
+void GameManager::ResetScenery()
 {
-    // The clone the carousel made when the run was chosen; the runner is a
-    // clone of its own.
-    if (CharacterScroller::Instance && CharacterScroller::Instance->playerTemp)
-        Destroy(*CharacterScroller::Instance->playerTemp);
+    if (scenery)
+        dynamic_cast<Scenery&>(*scenery).ResetForRun();
 }
 
 void GameManager::PlayerController_PlayerDied() { GameOver(); }
 
 void GameManager::GameOver()
 {
-    if (CoinManager::Instance)
-        CoinManager::Instance->UpdateServerCoin();
+    // The run's coins go to the backend, whose balance then replaces the
+    // wallet's.
+    if (PlayfabManager::Instance)
+        PlayfabManager::Instance->UploadCoins(nullptr, nullptr);
     if (ScoreManager::Instance)
         ScoreManager::Instance->ReportScore();
     if (SoundManager::Instance)
@@ -195,20 +190,13 @@ void GameManager::CleanScene()
     // Every entry is gone or going; dropping them keeps the list from growing
     // over a long session.
     coinList.clear();
-    if (PlaneManager::Instance) {
-        Transform& holders = PlaneManager::Instance->transform();
-        for (size_t i = 0; i < holders.childCount(); ++i)
-            Destroy(holders.GetChild(i).sceneObject());
-    }
+    TrackCleared.Raise(*this);
     if (playerController)
         Destroy(playerController->sceneObject());
-    RemoveCarouselPreview();
+    PreviewDismissed.Raise();
     if (cameraController)
         cameraController->ResetPos();
-    if (treeManager)
-        treeManager->Reset();
-    if (PlaneScript* first = originalPlane ? originalPlane->GetComponent<PlaneScript>() : nullptr)
-        first->spawned = false;
+    ResetScenery();
     if (ScoreManager::Instance)
         ScoreManager::Instance->Reset();
     SetGameState(GameState::Prepare);
@@ -228,14 +216,12 @@ Routine GameManager::CRRestartGame(float delay)
 
 void GameManager::HidePlayer()
 {
-    if (playerController)
-        playerController->sceneObject().SetActive(false);
+    SetShown(playerController, false);
 }
 
 void GameManager::ShowPlayer()
 {
-    if (playerController)
-        playerController->sceneObject().SetActive(true);
+    SetShown(playerController, true);
 }
 
 void GameManager::ExitGame() { engine().RequestQuit(); }

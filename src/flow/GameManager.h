@@ -1,8 +1,9 @@
 #pragma once
 // GameManager: the controller of the game scene. It owns the game state,
 // clones the chosen character when a run starts, does the end-of-run
-// bookkeeping, wipes the scene between runs, and carries the tuning values
-// the runner, camera, track and scoring read through Instance.
+// bookkeeping, wipes the scene between runs (telling the track and the
+// carousel, which sit above it, through its events), and carries the tuning
+// values the runner, camera and track read through Instance.
 
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Subscription.h"
 
 namespace tk {
 class Template;
@@ -22,7 +24,6 @@ namespace tk::game {
 
 class CameraController;
 class PlayerController;
-class TreeManager;
 
 class GameManager : public Component {
 public:
@@ -34,8 +35,15 @@ public:
     static inline Ref<GameManager> Instance;
     static inline Event<Transform&> PlayerHasBeenSpawned;
     static inline Event<GameState, GameState> GameStateChanged;
+    // The scene is being wiped between runs: the track takes its holders
+    // away and lays again from the first one.
+    static inline Event<GameManager&> TrackCleared;
+    // The runner takes the stage, or the scene is wiped: whoever shows a
+    // preview of a character removes it.
+    static inline Event<> PreviewDismissed;
 
-    Ref<TreeManager> treeManager;
+    // The scenery under this object, found as the scene starts.
+    Ref<Component> scenery;
     // Set by RestartGame; survives the reload and sends the next scene
     // straight into a run.
     static inline bool isRestart = false;
@@ -71,6 +79,8 @@ public:
     std::vector<Ref<SceneObject>> coinList;
 
     GameState GetGameState() const { return gameState_; }
+    // Whether the manager in service is in a run.
+    static bool RunUnderway() { return Instance && Instance->GetGameState() == GameState::Playing; }
     // Raises GameStateChanged(new, old) when the value changes.
     void SetGameState(GameState state);
 
@@ -97,12 +107,12 @@ private:
     Routine CRRestartGame(float delay);
     Routine WaitToGetPlayerController(Ref<SceneObject> player);
     void TellRunSummary(GameState state);
-    void RemoveCarouselPreview();
+    void ResetScenery();
 
     GameState gameState_ = GameState::Prepare;
     int64_t coinsAtRunStart_ = 0;
-    EventToken playerDiedToken_;
-    EventToken stateChangedToken_;
+    Subscription playerDied_;
+    Subscription stateChanged_;
 };
 
 } // namespace tk::game

@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/Character.h"
+#include "flow/CharacterManager.h"
+#include "flow/GameManager.h"
 #include "flow/RigidPlayerController.h"
-#include "menus/Character.h"
-#include "menus/CharacterManager.h"
 #include "online/PlayfabManager.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -64,22 +65,31 @@ TK_COMPONENT(CharacterScroller)
     type.Needs<CharacterManager>();
 }
 
-void CharacterScroller::OnCreate() { TakeOverInstance(Instance, *this, DuplicateRemoval::AtEndOfFrame); }
+void CharacterScroller::OnCreate()
+{
+    TakeOverInstance(Instance, *this, DuplicateRemoval::AtEndOfFrame);
+    previewDismissed_ = Subscription(GameManager::PreviewDismissed, *this, &CharacterScroller::GameManager_PreviewDismissed);
+}
+
+void CharacterScroller::OnDestroy() { previewDismissed_.Reset(); }
+
+void CharacterScroller::GameManager_PreviewDismissed()
+{
+    // The runner is a clone of its own.
+    if (Instance == this && playerTemp)
+        Destroy(*playerTemp);
+}
 
 void CharacterScroller::OnEnable()
 {
-    Ref<CharacterScroller> self = this;
-    inventoryToken_ = PlayfabManager::InventoryUpdated.Subscribe([self] {
-        if (self)
-            self->OnInventoryUpdated();
-    });
+    inventoryUpdated_ = Subscription(PlayfabManager::InventoryUpdated, *this, &CharacterScroller::OnInventoryUpdated);
     // Enabling ends no routine but deactivation did: the spin starts again
     // when the menu comes back.
     if (currentCharacter)
         StartRotateCurrentCharacter();
 }
 
-void CharacterScroller::OnDisable() { PlayfabManager::InventoryUpdated.Unsubscribe(inventoryToken_); }
+void CharacterScroller::OnDisable() { inventoryUpdated_.Reset(); }
 
 void CharacterScroller::OnStart() { SetUpCharacters(); }
 

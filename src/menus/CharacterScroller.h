@@ -20,6 +20,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Subscription.h"
 #include "platform/math/MathTypes.h"
 
 namespace tk {
@@ -97,7 +98,8 @@ public:
     float currentAngle = 0;
     bool isCurrentCharacterRotating = false;
     RoutineHandle rotateRoutine;
-    // The clone SelectCharacter makes; GameManager removes it.
+    // The clone SelectCharacter makes; removed when the game dismisses the
+    // preview (the run starts, or the scene is wiped).
     Ref<SceneObject> playerTemp;
 
     // Whether the player owns the current character.
@@ -128,12 +130,14 @@ public:
     Routine CRResetCharacterRotation(Ref<Transform> charTf);
 
     void OnCreate() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnStart() override;
     void OnFrame() override;
 
 private:
+    void GameManager_PreviewDismissed();
     void SetUpCharacters();
     void ReadDrag();
     void OnRelease();
@@ -154,7 +158,8 @@ private:
 
     // The glide last started on a release.
     RoutineHandle snapRoutine_;
-    EventToken inventoryToken_;
+    Subscription inventoryUpdated_;
+    Subscription previewDismissed_;
 };
 
 } // namespace tk::game

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "audio/SoundManager.h"
-#include "menus/Character.h"
-#include "menus/CharacterManager.h"
+#include "flow/Character.h"
+#include "flow/CharacterManager.h"
 #include "menus/CharacterScroller.h"
 #include "platform/core/Engine.h"
 #include "platform/l10n/Localization.h"
@@ -15,26 +15,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 
 namespace tk::game {
 
 namespace {
 
 int Balance() { return CoinManager::Instance ? CoinManager::Instance->Coins() : 0; }
-
-template<typename T>
-void Show(const Ref<T>& widget, bool shown)
-{
-    if (widget)
-        widget->sceneObject().SetActive(shown);
-}
-
-void Show(const Ref<SceneObject>& object, bool shown)
-{
-    if (object)
-        object->SetActive(shown);
-}
 
 } // namespace
 
@@ -97,11 +84,11 @@ void CharacterScroller::UpdatePlayBtnState()
         return;
     bool owned = c->IsUnlocked();
     bool affordable = !owned && CanAfford(*c);
-    Show(tapToPlayText, owned);
-    Show(price, !owned);
-    Show(tapToUnlockText, affordable);
-    Show(notEnoughCoins, !owned && !affordable);
-    Show(lockCharacterImage, !owned && !affordable);
+    SetShown(tapToPlayText, owned);
+    SetShown(price, !owned);
+    SetShown(tapToUnlockText, affordable);
+    SetShown(notEnoughCoins, !owned && !affordable);
+    SetShown(lockCharacterImage, !owned && !affordable);
 }
 
 void CharacterScroller::RefreshShop()
@@ -111,8 +98,8 @@ void CharacterScroller::RefreshShop()
     Character* c = CurrentCharacter();
     if (!c)
         return;
-    Show(priceText, !c->isFree);
-    Show(priceImg, !c->isFree);
+    SetShown(priceText, !c->isFree);
+    SetShown(priceImg, !c->isFree);
     if (priceText && !c->isFree)
         priceText->text = std::to_string(c->price);
     if (characterNameText) {
@@ -125,17 +112,17 @@ void CharacterScroller::RefreshShop()
         return;
     bool owned = c->IsUnlocked();
     bool affordable = !owned && CanAfford(*c);
-    Show(selectButon, owned);
-    Show(unlockButton, affordable);
-    Show(lockButton, !owned && !affordable);
+    SetShown(selectButon, owned);
+    SetShown(unlockButton, affordable);
+    SetShown(lockButton, !owned && !affordable);
 }
 
 void CharacterScroller::UnlockCharacter()
 {
     if (currentCharacter)
         Tint(*currentCharacter, true);
-    Show(unlockButton, false);
-    Show(selectButon, true);
+    SetShown(unlockButton, false);
+    SetShown(selectButon, true);
     PlayEffect(&SoundManager::unlock);
     UpdatePlayBtnState();
 }

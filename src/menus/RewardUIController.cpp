@@ -27,14 +27,6 @@ TK_COMPONENT(RewardUIController)
     type.Operation("Close", &RewardUIController::Close);
 }
 
-namespace {
-void SetShown(const Ref<SceneObject>& object, bool shown)
-{
-    if (object)
-        object->SetActive(shown);
-}
-} // namespace
-
 void RewardUIController::Reward(int rewardValue)
 {
     if (isRewarding)
@@ -79,8 +71,7 @@ Routine RewardUIController::CRPlayRewardAnim(int rewardValue)
     SetShown(congratsText, false);
     SetShown(reward, false);
     SetShown(sunburst, false);
-    if (animatedGiftBox)
-        animatedGiftBox->sceneObject().SetActive(true);
+    SetShown(animatedGiftBox, true);
 
     float start = Time::time();
     while (Time::time() - start < SHAKE_SECONDS) {
@@ -106,8 +97,7 @@ Routine RewardUIController::CRPlayRewardAnim(int rewardValue)
         co_await NextFrame {};
     }
 
-    if (animatedGiftBox)
-        animatedGiftBox->sceneObject().SetActive(false);
+    SetShown(animatedGiftBox, false);
     SetShown(reward, true);
 
     for (int i = 1; i <= rewardValue; ++i) {

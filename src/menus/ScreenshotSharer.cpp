@@ -31,17 +31,13 @@ void ScreenshotSharer::OnCreate()
 void ScreenshotSharer::OnEnable()
 {
     stateChangedToken_ = GameManager::GameStateChanged.Subscribe([](GameState, GameState) { });
-    Ref<ScreenshotSharer> self = this;
-    playerDiedToken_ = PlayerController::PlayerDied.Subscribe([self] {
-        if (self)
-            self->PlayerController_PlayerDied();
-    });
+    playerDied_ = Subscription(PlayerController::PlayerDied, *this, &ScreenshotSharer::PlayerController_PlayerDied);
 }
 
 void ScreenshotSharer::OnDisable()
 {
     GameManager::GameStateChanged.Unsubscribe(stateChangedToken_);
-    PlayerController::PlayerDied.Unsubscribe(playerDiedToken_);
+    playerDied_.Reset();
 }
 
 void ScreenshotSharer::PlayerController_PlayerDied()

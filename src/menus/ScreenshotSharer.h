@@ -14,6 +14,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Subscription.h"
 
 namespace tk {
 class Texture2D;
@@ -47,7 +48,7 @@ private:
 
     std::unique_ptr<Texture2D> captured_;
     EventToken stateChangedToken_;
-    EventToken playerDiedToken_;
+    Subscription playerDied_;
 };
 
 } // namespace tk::game

@@ -29,10 +29,8 @@ namespace {
 // Shows the button of the state that holds and hides the other.
 void ShowPair(const Ref<Button>& whenOn, const Ref<Button>& whenOff, bool isOff)
 {
-    if (whenOn)
-        whenOn->sceneObject().SetActive(!isOff);
-    if (whenOff)
-        whenOff->sceneObject().SetActive(isOff);
+    SetShown(whenOn, !isOff);
+    SetShown(whenOff, isOff);
 }
 } // namespace
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "economy/CoinManager.h"
 #include "flow/GameManager.h"
 #include "online/MobileAdManager.h"
 #include "online/PlayfabManager.h"
 #include "online/SceneNames.h"
-#include "online/ToastManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
@@ -15,11 +15,11 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
-#include "scoring/CoinManager.h"
+#include "platform/ui/ToastManager.h"
 #include "scoring/ScoreManager.h"
 
 #include "menus/CharacterScroller.h"
-#include "online/ConfirmWindow.h"
+#include "menus/ConfirmWindow.h"
 #include "menus/DailyRewardController.h"
 #include "menus/RewardUIController.h"
 #include "menus/Utilities.h"
@@ -59,21 +59,12 @@ TK_COMPONENT(UIManager)
 
 namespace {
 
-void Show(const Ref<SceneObject>& object, bool shown)
-{
-    if (object)
-        object->SetActive(shown);
-}
-
 // Writes `value` into the label of the child named `child`.
 void SetChildLabel(SceneObject& holder, std::string_view child, const std::string& value)
 {
-    for (Transform* t : holder.transform().children())
-        if (t->sceneObject().name() == child)
-            if (auto* label = t->sceneObject().GetComponent<Text>()) {
-                label->text = value;
-                return;
-            }
+    if (SceneObject* found = holder.FindChild(child))
+        if (auto* label = found->GetComponent<Text>())
+            label->text = value;
 }
 
 } // namespace
@@ -90,46 +81,19 @@ void UIManager::OnCreate()
 
 void UIManager::OnEnable()
 {
-    Ref<UIManager> self = this;
-    stateToken_ = GameManager::GameStateChanged.Subscribe([self](GameState newState, GameState oldState) {
-        if (self)
-            self->GameManager_GameStateChanged(newState, oldState);
-    });
-    scoreToken_ = ScoreManager::ScoreUpdated.Subscribe([self](int s) {
-        if (self)
-            self->OnScoreUpdated(s);
-    });
-    highscoreToken_ = ScoreManager::HighscoreUpdated.Subscribe([self] {
-        if (self)
-            self->OnHighScoreUpdated();
-    });
-    myBestToken_ = PlayfabManager::MyBestUpdated.Subscribe([self](int s) {
-        if (self)
-            self->UpdateMyBestScore(s);
-    });
-    worldBestToken_ = PlayfabManager::WorldBestUpdated.Subscribe([self](int s) {
-        if (self)
-            self->UpdateWorldBestScore(s);
-    });
-    purchasedToken_ = ConfirmWindow::Purchased.Subscribe([self] {
-        if (self)
-            self->OnPurchased();
-    });
-    coinToken_ = CoinManager::CoinsUpdated.Subscribe([self](int coin) {
-        if (self)
-            self->UpdateCoin(coin);
-    });
+    subscriptions_[0] = Subscription(GameManager::GameStateChanged, *this, &UIManager::GameManager_GameStateChanged);
+    subscriptions_[1] = Subscription(ScoreManager::ScoreUpdated, *this, &UIManager::OnScoreUpdated);
+    subscriptions_[2] = Subscription(ScoreManager::HighscoreUpdated, *this, &UIManager::OnHighScoreUpdated);
+    subscriptions_[3] = Subscription(PlayfabManager::MyBestUpdated, *this, &UIManager::UpdateMyBestScore);
+    subscriptions_[4] = Subscription(PlayfabManager::WorldBestUpdated, *this, &UIManager::UpdateWorldBestScore);
+    subscriptions_[5] = Subscription(ConfirmWindow::Purchased, *this, &UIManager::OnPurchased);
+    subscriptions_[6] = Subscription(CoinManager::CoinsUpdated, *this, &UIManager::UpdateCoin);
 }
 
 void UIManager::OnDisable()
 {
-    GameManager::GameStateChanged.Unsubscribe(stateToken_);
-    ScoreManager::ScoreUpdated.Unsubscribe(scoreToken_);
-    ScoreManager::HighscoreUpdated.Unsubscribe(highscoreToken_);
-    PlayfabManager::MyBestUpdated.Unsubscribe(myBestToken_);
-    PlayfabManager::WorldBestUpdated.Unsubscribe(worldBestToken_);
-    ConfirmWindow::Purchased.Unsubscribe(purchasedToken_);
-    CoinManager::CoinsUpdated.Unsubscribe(coinToken_);
+    for (Subscription& subscription : subscriptions_)
+        subscription.Reset();
 }
 
 void UIManager::OnStart() { SetMainUI(); }
@@ -158,7 +122,7 @@ void UIManager::OnScoreUpdated(int)
         scoreAnimator_->Play("NewScore");
 }
 
-void UIManager::OnHighScoreUpdated() { Show(newBestMessage, true); }
+void UIManager::OnHighScoreUpdated() { SetShown(newBestMessage, true); }
 
 void UIManager::UpdateMyBestScore(int best)
 {
@@ -194,40 +158,37 @@ void UIManager::UpdateCoin(int coin)
 
 void UIManager::SetMainUI()
 {
-    Show(newBestMessage, false);
-    Show(title, true);
-    if (score)
-        score->sceneObject().SetActive(false);
-    Show(dailyRewardBtn, true);
-    Show(playBtn, true);
-    Show(restartBtn, false);
-    Show(characterSelectionUI, true);
-    Show(menuButtons, true);
+    SetShown(newBestMessage, false);
+    SetShown(title, true);
+    SetShown(score, false);
+    SetShown(dailyRewardBtn, true);
+    SetShown(playBtn, true);
+    SetShown(restartBtn, false);
+    SetShown(characterSelectionUI, true);
+    SetShown(menuButtons, true);
 }
 
 void UIManager::SetPlayingUI()
 {
-    Show(newBestMessage, false);
-    Show(title, false);
-    if (score)
-        score->sceneObject().SetActive(true);
-    Show(dailyRewardBtn, false);
-    Show(playBtn, false);
-    Show(restartBtn, false);
-    Show(characterSelectionUI, false);
-    Show(menuButtons, false);
+    SetShown(newBestMessage, false);
+    SetShown(title, false);
+    SetShown(score, true);
+    SetShown(dailyRewardBtn, false);
+    SetShown(playBtn, false);
+    SetShown(restartBtn, false);
+    SetShown(characterSelectionUI, false);
+    SetShown(menuButtons, false);
 }
 
 void UIManager::SetGameOverUI()
 {
-    Show(title, false);
-    if (score)
-        score->sceneObject().SetActive(true);
-    Show(dailyRewardBtn, true);
-    Show(playBtn, false);
-    Show(restartBtn, true);
-    Show(characterSelectionUI, false);
-    Show(menuButtons, true);
+    SetShown(title, false);
+    SetShown(score, true);
+    SetShown(dailyRewardBtn, true);
+    SetShown(playBtn, false);
+    SetShown(restartBtn, true);
+    SetShown(characterSelectionUI, false);
+    SetShown(menuButtons, true);
 }
 
 // ---- operations ----
@@ -237,13 +198,13 @@ void UIManager::OnPlayClicked()
     if (PlayfabManager::Instance && PlayfabManager::Instance->IsLogin())
         StartGame();
     else
-        Show(requestLoginWindow, true);
+        SetShown(requestLoginWindow, true);
 }
 
 void UIManager::StartGame()
 {
-    Show(newBestMessage, false);
-    Show(requestLoginWindow, false);
+    SetShown(newBestMessage, false);
+    SetShown(requestLoginWindow, false);
     CharacterScroller* carousel = CharacterScroller::Instance.get();
     if (carousel && carousel->hasMoved)
         return;
@@ -252,14 +213,14 @@ void UIManager::StartGame()
             confirmWindow->Show(carousel->CurrentCharacterName());
         return;
     }
-    Show(menuButtons, false);
+    SetShown(menuButtons, false);
     if (carousel)
         carousel->SelectCharacter();
     if (GameManager::Instance)
         GameManager::Instance->SetGameState(GameState::Playing);
 }
 
-void UIManager::HideRequestLoginWindow() { Show(requestLoginWindow, false); }
+void UIManager::HideRequestLoginWindow() { SetShown(requestLoginWindow, false); }
 
 void UIManager::PrepareGame()
 {
@@ -312,8 +273,8 @@ void UIManager::HideRewardUI()
             panel->Close();
 }
 
-void UIManager::ShowExitWindow() { Show(exitWindow, true); }
-void UIManager::HideExitWindow() { Show(exitWindow, false); }
+void UIManager::ShowExitWindow() { SetShown(exitWindow, true); }
+void UIManager::HideExitWindow() { SetShown(exitWindow, false); }
 
 void UIManager::ButtonClickSound() { Utilities::ButtonClickSound(); }
 

@@ -7,12 +7,14 @@
 // exit window with the back key outside a run. A new one comes with every
 // load of the game scene; its public operations are the buttons' targets.
 
+#include <array>
 #include <memory>
 
 #include "flow/GameState.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Subscription.h"
 
 namespace tk {
 class Animator;
@@ -95,7 +97,8 @@ private:
     std::unique_ptr<MobileAdManager> adManager_;
     Ref<Animator> scoreAnimator_;
     Ref<Animator> dailyRewardAnimator_;
-    EventToken stateToken_, scoreToken_, highscoreToken_, myBestToken_, worldBestToken_, purchasedToken_, coinToken_;
+    // The game's state, score, bests, purchases and coins, while enabled.
+    std::array<Subscription, 7> subscriptions_;
 };
 
 } // namespace tk::game

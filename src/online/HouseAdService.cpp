@@ -1,6 +1,6 @@
 #include "online/HouseAdService.h"
 
-#include "online/InterstitialPanel.h"
+#include "online/HousePanel.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 
@@ -38,9 +38,9 @@ public:
     }
 
 private:
-    static InterstitialPanel* Panel()
+    static HousePanel* Panel()
     {
-        return Engine::HasCurrent() ? Engine::Current().FindFirstObjectOfType<InterstitialPanel>(true) : nullptr;
+        return Engine::HasCurrent() ? Engine::Current().FindFirstObjectOfType<HousePanel>(true) : nullptr;
     }
 
     std::shared_ptr<HouseInterstitial*> alive_;

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's ad service: no network, no third party. Its interstitial is
-// the game's own full-screen panel (InterstitialPanel, "interstitialPanel"
-// in the game scene) promoting the store. Loading takes a short moment of
+// the game's own full-screen panel (a HousePanel: "interstitialPanel" in the
+// game scene) promoting the store. Loading takes a short moment of
 // game time, as a real load would, and succeeds only where the scene holds
 // the panel; showing opens the panel, and closing it raises the closed
 // notification. Nothing else is paused while it shows.

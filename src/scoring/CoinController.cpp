@@ -6,7 +6,7 @@
 #include "platform/math/Conventions.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 
 namespace tk::game {
 

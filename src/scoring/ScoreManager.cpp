@@ -1,6 +1,5 @@
 #include "scoring/ScoreManager.h"
 
-#include "flow/GameManager.h"
 #include "online/PlayfabManager.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -9,7 +8,7 @@ namespace tk::game {
 
 TK_COMPONENT(ScoreManager)
 {
-    type.Needs<GameManager>();
+    type.Needs("GameManager");
     type.Needs<PlayfabManager>();
 }
 
@@ -20,7 +19,7 @@ int ScoreManager::MyBest() { return PlayfabManager::Instance ? PlayfabManager::I
 
 void ScoreManager::AddScore(int amount)
 {
-    if (!GameManager::Instance || GameManager::Instance->GetGameState() != GameState::Playing)
+    if (!RunUnderway || !RunUnderway())
         return;
     score_ += amount;
     ScoreUpdated.Raise(score_);

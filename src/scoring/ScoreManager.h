@@ -14,6 +14,9 @@ public:
     static inline Ref<ScoreManager> Instance;
     static inline Event<int> ScoreUpdated { WithEmptyHandler {} };
     static inline Event<> HighscoreUpdated { WithEmptyHandler {} };
+    // Whether a run is being played. The game flow, which sits above the
+    // score, answers it once its manager is up; until then nothing counts.
+    static inline bool (*RunUnderway)() = nullptr;
 
     int Score() const { return score_; }
     bool HasNewHighScore() const { return hasNewHighScore_; }

@@ -26,16 +26,12 @@ void PlaneScript::OnStart()
 {
     if (!originalPlane)
         SpawnCoin();
-    Ref<PlaneScript> self = this;
-    stateChangedToken_ = GameManager::GameStateChanged.Subscribe([self](GameState state, GameState old) {
-        if (self)
-            self->OnGameStateChanged(state, old);
-    });
+    stateChanged_ = Subscription(GameManager::GameStateChanged, *this, &PlaneScript::OnGameStateChanged);
     if (originalPlane)
         SpawnNextPlane();
 }
 
-void PlaneScript::OnDestroy() { GameManager::GameStateChanged.Unsubscribe(stateChangedToken_); }
+void PlaneScript::OnDestroy() { stateChanged_.Reset(); }
 
 void PlaneScript::SpawnNextPlane()
 {

@@ -6,6 +6,7 @@
 #include "flow/GameState.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/math/MathTypes.h"
 
 namespace tk::game {
@@ -31,7 +32,7 @@ public:
     void OnTriggerEnter(Collider& other) override;
 
 private:
-    EventToken stateChangedToken_;
+    Subscription stateChanged_;
 };
 
 } // namespace tk::game

@@ -5,13 +5,14 @@
 
 #include <vector>
 
+#include "flow/Scenery.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 
 namespace tk::game {
 
-class TreeManager : public Component {
+class TreeManager : public Component, public Scenery {
 public:
     static constexpr float BLOCK_SIZE = 900;
 
@@ -20,6 +21,7 @@ public:
 
     // The first three blocks back to z = 0, 900, 1800 (x and y kept).
     void Reset();
+    void ResetForRun() override { Reset(); }
 
     // Views of Trees by world z, stable for equal z.
     Transform* First() const;

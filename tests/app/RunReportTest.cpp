@@ -4,7 +4,7 @@
 
 #include "app/RunReport.h"
 #include "flow/GameManager.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "support/RunFixture.h"
 
 namespace tk::test {

@@ -1,5 +1,5 @@
 #include "audio/SoundManager.h"
-#include "flow/GameStatics.h"
+#include "support/GameStatics.h"
 
 #include "platform/audio/AudioListener.h"
 #include "support/AudioFixture.h"

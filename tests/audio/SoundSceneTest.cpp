@@ -2,7 +2,7 @@
 // build synthesises.
 
 #include "audio/SoundManager.h"
-#include "flow/GameStatics.h"
+#include "support/GameStatics.h"
 
 #include "support/AudioFixture.h"
 

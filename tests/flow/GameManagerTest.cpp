@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 
 #include "flow/CameraController.h"
+#include "flow/CharacterManager.h"
 #include "flow/GameManager.h"
 #include "flow/PlayerController.h"
 #include "flow/Splash.h"
-#include "menus/CharacterManager.h"
 #include "menus/CharacterScroller.h"
 #include "platform/core/Camera.h"
 #include "scoring/CoinController.h"
@@ -204,7 +204,8 @@ TEST_F(GameFlow, CleanSceneLaysTheTreesOutAgain)
 {
     LoadRun();
     Frames(1);
-    game::TreeManager& trees = *Game().treeManager;
+    ASSERT_TRUE(Game().scenery);
+    auto& trees = dynamic_cast<game::TreeManager&>(*Game().scenery);
     std::vector<Transform*> blocks;
     for (int i = 0; i < 3; ++i) {
         SceneObject& block = engine->CreateObject("block", &trees.transform());

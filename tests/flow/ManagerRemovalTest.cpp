@@ -7,10 +7,10 @@
 #include <ostream>
 
 #include "audio/SoundManager.h"
-#include "menus/CharacterManager.h"
+#include "economy/CoinManager.h"
+#include "flow/CharacterManager.h"
 #include "online/PlayfabManager.h"
-#include "online/ToastManager.h"
-#include "scoring/CoinManager.h"
+#include "platform/ui/ToastManager.h"
 #include "scoring/ScoreManager.h"
 #include "support/RunFixture.h"
 #include "track/PlaneManager.h"
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(EachManager, ManagerRemoval,
     ::testing::Values(Of<game::GameManager>("GameManager"), Of<game::ScoreManager>("ScoreManager"),
         Of<game::CoinManager>("CoinManager"), Of<game::SoundManager>("SoundManager"),
         Of<game::PlaneManager>("PlaneManager"), Of<game::CharacterManager>("CharacterManager"),
-        Of<game::PlayfabManager>("PlayfabManager"), Of<game::ToastManager>("ToastManager"),
+        Of<game::PlayfabManager>("PlayfabManager"), Of<ToastManager>("ToastManager"),
         Of<game::TreeManager>("TreeManager")),
     [](const auto& info) { return std::string(info.param.manager); });
 

@@ -6,7 +6,7 @@
 
 #include "platform/core/ProjectSettings.h"
 #include "platform/render/MeshRenderer.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "support/CarouselFixture.h"
 
 namespace tk::test {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "app/AutoplayMenus.h"
+#include "menus/InterstitialPanel.h"
 #include "menus/UIManager.h"
-#include "online/InterstitialPanel.h"
 #include "online/MobileAdManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerRouter.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "flow/GameStatics.h"
 #include "flow/PlayerController.h"
 #include "menus/ScreenshotSharer.h"
 #include "platform/present/RenderSystem.h"
+#include "support/GameStatics.h"
 #include "support/RenderFixture.h"
 
 namespace tk::test {

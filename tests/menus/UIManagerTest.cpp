@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/CharacterManager.h"
+#include "flow/CharacterManager.h"
 #include "menus/CharacterScroller.h"
 #include "menus/DailyRewardController.h"
 #include "menus/UIManager.h"
@@ -17,14 +17,14 @@
 #include "platform/os/Toasts.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "scoring/ScoreManager.h"
 #include "support/EconomyReplies.h"
 #include "support/RunFixture.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "menus/InterstitialPanel.h"
 #include "online/HouseAdService.h"
-#include "online/InterstitialPanel.h"
 #include "online/MobileAdManager.h"
 #include "support/GameFixture.h"
 

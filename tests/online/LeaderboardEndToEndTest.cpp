@@ -13,8 +13,8 @@
 #include "platform/os/DeviceId.h"
 #include "server/BackendServer.h"
 #include "support/LeaderboardFixture.h"
-#include "support/SeedPlayers.h"
 #include "support/ScratchDir.h"
+#include "support/SeedPlayers.h"
 
 namespace tk::test {
 
@@ -38,7 +38,7 @@ protected:
         SceneObject& managers = engine->CreateObject("managers");
         managers.AddComponent<game::CoinManager>();
         managers.AddComponent<game::PlayfabManager>();
-        managers.AddComponent<game::ToastManager>();
+        managers.AddComponent<ToastManager>();
         Toasts::TakePending();
     }
     void TearDown() override
@@ -112,7 +112,7 @@ TEST_F(LeaderboardEndToEnd, AReportedScoreComesBackAsOwnRecordWorldBestAndRow)
             rows.insert(rows.end(), page.begin(), page.end());
         });
         Settle();
-        EXPECT_FALSE(Manager().IsLoading);
+        EXPECT_FALSE(Manager().IsLoading());
     }
     ASSERT_EQ(rows.size(), 15u);
     for (size_t i = 0; i < rows.size(); ++i) {

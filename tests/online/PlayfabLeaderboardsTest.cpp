@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "support/LeaderboardFixture.h"
+#include "support/HeldApart.h"
 
 namespace tk::test {
 
@@ -71,11 +72,14 @@ TEST_F(Leaderboards, EachCallAsksForTheStatisticTheWayTheBackendExpects)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         transport->held.clear();
-        Manager().IsLoading = false;
         c.call(Manager());
         ASSERT_EQ(transport->held.size(), 1u);
         EXPECT_EQ(CallOf(0), c.backendCall);
         EXPECT_EQ(transport->held[0].request(), c.request);
+        // Answered, so that a page's busy state ends before the next call.
+        transport->ReplyError(0, 1000, "InvalidParams");
+        backend->DeliverReplies();
+        Toasts::TakePending();
     }
 }
 
@@ -132,12 +136,12 @@ TEST_F(Leaderboards, APageIsHandedOverInOrderAndNoSecondPageGoesOutWhileOneLoads
     std::vector<std::vector<LeaderboardData>> pages;
     auto keep = [&](const std::vector<LeaderboardData>& page) { pages.push_back(page); };
     Manager().MoreScores(20, keep);
-    EXPECT_TRUE(Manager().IsLoading);
+    EXPECT_TRUE(Manager().IsLoading());
     Manager().MoreScores(30, keep); // dropped: no request, no callback ever
     ASSERT_THAT(HeldPageStarts(), ElementsAre(20));
 
     AnswerReads(23);
-    EXPECT_FALSE(Manager().IsLoading);
+    EXPECT_FALSE(Manager().IsLoading());
     ASSERT_EQ(pages.size(), 1u);
     std::vector<int> ranks;
     for (const auto& row : pages[0])
@@ -147,10 +151,12 @@ TEST_F(Leaderboards, APageIsHandedOverInOrderAndNoSecondPageGoesOutWhileOneLoads
     EXPECT_EQ(pages[0][0].Score, 100000 - 200);
     EXPECT_TRUE(transport->held.empty());
 
-    Manager().IsLoading = true; // a purchase or coin update under way
+    Manager().UpdateGold(-1, nullptr, nullptr); // a coin change under way
+    HeldApart change(*transport, *backend);
     Manager().MoreScores(0, keep);
     EXPECT_TRUE(transport->held.empty());
     EXPECT_EQ(pages.size(), 1u);
+    change.Refuse(1000, "InvalidParams");
 }
 
 // With MyBest 120 and WorldBest 500, a confirmed report raises each best
@@ -233,7 +239,7 @@ TEST_P(FailedCalls, ShowTheirMessageAndChangeNothing)
     backend->DeliverReplies();
     EXPECT_THAT(Toasts::TakePending(), ElementsAre(c.message));
     EXPECT_FALSE(pageArrived);
-    EXPECT_FALSE(Manager().IsLoading);
+    EXPECT_FALSE(Manager().IsLoading());
     EXPECT_EQ(Manager().MyBest(), 120);
     EXPECT_EQ(Manager().WorldBest(), 500);
     EXPECT_THAT(myEvents, IsEmpty());

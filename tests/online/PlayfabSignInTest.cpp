@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "menus/SignInWindow.h"
 #include "online/PlayfabManager.h"
-#include "online/SignInWindow.h"
 #include "platform/core/Transform.h"
 #include "platform/os/DeviceId.h"
 #include "platform/os/Toasts.h"
@@ -72,7 +72,7 @@ protected:
         return InBatch(*engine, [&]() -> PlayfabManager& {
             SceneObject& managers = engine->CreateObject("Managers");
             managers.AddComponent<game::CoinManager>();
-            managers.AddComponent<game::ToastManager>();
+            managers.AddComponent<ToastManager>();
             SceneObject& backendManager = engine->CreateObject("PlayfabManager");
             auto& m = backendManager.AddComponent<PlayfabManager>();
             m.NewUserWindow = newUser;

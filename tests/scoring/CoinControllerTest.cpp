@@ -3,7 +3,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/Template.h"
 #include "scoring/CoinController.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "support/RunFixture.h"
 
 namespace tk::test {

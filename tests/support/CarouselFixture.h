@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "audio/SoundManager.h"
-#include "menus/Character.h"
-#include "menus/CharacterManager.h"
+#include "flow/Character.h"
+#include "flow/CharacterManager.h"
 #include "menus/CharacterScroller.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/ui/Button.h"

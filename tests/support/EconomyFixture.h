@@ -4,7 +4,7 @@
 
 #include "online/PlayfabManager.h"
 #include "platform/os/Toasts.h"
-#include "scoring/CoinManager.h"
+#include "economy/CoinManager.h"
 #include "support/EconomyReplies.h"
 #include "support/RunFixture.h"
 

@@ -24,6 +24,9 @@ inline nlohmann::json InventoryData(const std::vector<std::string>& itemIds, nlo
     return { { "Inventory", items }, { "VirtualCurrency", { { "GD", std::move(balance) } } } };
 }
 
+// A page of the world list without entries.
+inline nlohmann::json EmptyPageData() { return { { "Leaderboard", nlohmann::json::array() }, { "Version", 0 } }; }
+
 inline nlohmann::json BalanceData(int balance, int change)
 {
     return { { "PlayFabId", "P1" }, { "VirtualCurrency", "GD" }, { "BalanceChange", change }, { "Balance", balance } };

@@ -2,8 +2,8 @@
 // A headless engine for the game's own classes, with the game's statics put
 // back before and after each test.
 
-#include "flow/GameStatics.h"
 #include "support/EngineFixture.h"
+#include "support/GameStatics.h"
 
 namespace tk::test {
 

@@ -10,12 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "economy/CoinManager.h"
 #include "online/PlayfabManager.h"
-#include "online/ToastManager.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/os/DeviceId.h"
 #include "platform/os/Toasts.h"
-#include "scoring/CoinManager.h"
+#include "platform/ui/ToastManager.h"
 #include "support/GameFixture.h"
 #include "support/ScriptedTransport.h"
 
@@ -67,7 +67,7 @@ protected:
         SceneObject& managers = this->engine->CreateObject("managers");
         managers.AddComponent<game::CoinManager>();
         managers.AddComponent<game::PlayfabManager>();
-        managers.AddComponent<game::ToastManager>();
+        managers.AddComponent<ToastManager>();
         ForgetStartUp();
     }
     // The device sign-in the manager sent as it was made is not what these

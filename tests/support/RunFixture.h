@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "audio/SoundManager.h"
+#include "economy/CoinManager.h"
 #include "flow/GameManager.h"
 #include "flow/RigidPlayerController.h"
 #include "online/PlayfabManager.h"
-#include "online/ToastManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/AudioSystem.h"
@@ -22,7 +22,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Preferences.h"
-#include "scoring/CoinManager.h"
+#include "platform/ui/ToastManager.h"
 #include "support/GameFixture.h"
 #include "support/ScriptedTransport.h"
 
@@ -83,7 +83,7 @@ protected:
         SceneObject& managers = engine->CreateObject("managers");
         managers.AddComponent<game::CoinManager>();
         managers.AddComponent<game::PlayfabManager>();
-        managers.AddComponent<game::ToastManager>();
+        managers.AddComponent<ToastManager>();
         return managers;
     }
     // Steps one frame in which `action` runs as a frame step.

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/core/Assert.h"
+#include "wire/Calls.h"
 
 namespace tk {
 
@@ -49,27 +50,17 @@ BackendClient::~BackendClient()
 
 BackendClient* BackendClient::Current() { return g_current; }
 
-bool BackendClient::IsLoginCall(const std::string& call) { return call.rfind("LoginWith", 0) == 0; }
-
-bool BackendClient::IsValidRequestId(const std::string& requestId)
-{
-    // It travels as a header value: a line break would start another header.
-    if (requestId.empty() || requestId.size() > MAX_REQUEST_ID_LENGTH)
-        return false;
-    return std::all_of(requestId.begin(), requestId.end(), [](char c) { return c > ' ' && c < 127; });
-}
-
 void BackendClient::Call(const std::string& call, nlohmann::json request, Success onSuccess, Failure onFailure,
     const std::string& requestId)
 {
     uint64_t id = nextId_++;
-    const bool badRequestId = !requestId.empty() && !IsValidRequestId(requestId);
+    const bool badRequestId = !requestId.empty() && !wire::IsValidRequestId(requestId);
     pending_.push_back({ id, call, std::move(onSuccess), std::move(onFailure), badRequestId });
     ++inFlight_;
 
     HttpExchange exchange;
     exchange.call = call;
-    if (IsLoginCall(call))
+    if (wire::IsLoginCall(call))
         request["TitleId"] = settings_.titleId;
     else
         exchange.sessionTicket = sessionTicket_;
@@ -157,7 +148,7 @@ void BackendClient::Complete(const Pending& pending, const Finished& done)
         BackendError error;
         error.code = BackendError::UNKNOWN;
         error.error = "InvalidRequestId";
-        error.errorMessage = "the request id must be 1 to " + std::to_string(MAX_REQUEST_ID_LENGTH)
+        error.errorMessage = "the request id must be 1 to " + std::to_string(wire::MAX_REQUEST_ID_LENGTH)
             + " printable ASCII characters without blanks";
         fail(error);
         return;
@@ -184,7 +175,7 @@ void BackendClient::Complete(const Pending& pending, const Finished& done)
         return;
     }
     const nlohmann::json& data = reply.at("data");
-    if (IsLoginCall(pending.call)) {
+    if (wire::IsLoginCall(pending.call)) {
         auto ticket = data.find("SessionTicket");
         if (ticket == data.end() || !ticket->is_string() || ticket->get<std::string>().empty()) {
             BackendError error;

@@ -57,9 +57,6 @@ public:
     // The client the game talks through; set while one exists.
     static BackendClient* Current();
 
-    // Longest idempotency key a server keeps.
-    static constexpr size_t MAX_REQUEST_ID_LENGTH = 128;
-
     // Sends `call` with `request`; exactly one of the callbacks runs later on
     // the main thread (either may be empty). A non-empty `requestId` goes out
     // as the X-Request-Id header: the server answers a repeat of the same
@@ -86,8 +83,6 @@ public:
     // each frame to be reproducible. Returns whether every reply came.
     bool WaitUntilAnswered(double seconds);
 
-    static bool IsLoginCall(const std::string& call);
-    static bool IsValidRequestId(const std::string& requestId);
 
 private:
     struct Finished {

@@ -1,4 +1,5 @@
 #include "platform/backend/CurlTransport.h"
+#include "wire/Calls.h"
 
 #include <algorithm>
 #include <deque>
@@ -73,7 +74,7 @@ struct CurlTransport::State {
             t.headers = curl_slist_append(t.headers, t.auth.c_str());
         }
         if (!exchange.requestId.empty()) {
-            t.requestId = "X-Request-Id: " + exchange.requestId;
+            t.requestId = std::string(wire::REQUEST_ID_HEADER) + ": " + exchange.requestId;
             t.headers = curl_slist_append(t.headers, t.requestId.c_str());
         }
         CURL* curl = t.easy;

@@ -14,6 +14,25 @@ SceneObject::SceneObject(Engine& engine, std::string name)
 
 SceneObject::~SceneObject() = default;
 
+SceneObject* SceneObject::FindChild(std::string_view path) const
+{
+    const SceneObject* at = this;
+    for (;;) {
+        size_t slash = path.find('/');
+        std::string_view name = path.substr(0, slash);
+        SceneObject* found = nullptr;
+        for (Transform* child : at->transform_.children())
+            if (child->sceneObject().name() == name) {
+                found = &child->sceneObject();
+                break;
+            }
+        if (!found || slash == std::string_view::npos)
+            return found;
+        at = found;
+        path.remove_prefix(slash + 1);
+    }
+}
+
 void SceneObject::SetActive(bool active)
 {
     if (activeSelf_ == active)

@@ -44,6 +44,11 @@ public:
     // OnCreate (first time) and OnEnable, and does not resume ended routines.
     void SetActive(bool active);
 
+    // The descendant that `path` names: names of children joined by '/'
+    // ("Background/InputField"), the first child of each name at each
+    // step. None when a step finds none.
+    SceneObject* FindChild(std::string_view path) const;
+
     bool isPersistent() const;
     bool isDestroyPending() const { return destroyPending_; }
 
@@ -131,6 +136,20 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+// Shows or hides the referenced object; an absent reference is left alone.
+inline void SetShown(const Ref<SceneObject>& object, bool shown)
+{
+    if (object)
+        object->SetActive(shown);
+}
+// The same for the object of a referenced component.
+template<typename T>
+void SetShown(const Ref<T>& component, bool shown)
+{
+    if (component)
+        component->sceneObject().SetActive(shown);
+}
 
 } // namespace tk
 

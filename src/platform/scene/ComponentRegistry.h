@@ -14,12 +14,14 @@
 // Defaults are what a freshly constructed component holds. A field may
 // declare what the component can work with (FieldDeclaration below); the
 // loader refuses any other value with its file and JSON pointer. Needs<M>()
-// says that a scene using the component must hold an M. Operations are the
+// says that a scene using the component must hold an M (Needs("M") where
+// the class of M is out of reach). Operations are the
 // methods that the scene's buttons may call by name.
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <typeindex>
@@ -64,7 +66,13 @@ struct ComponentTypeInfo {
     std::vector<FieldInfo> fields;
     std::map<std::string, OperationInfo, std::less<>> operations;
     // Component types a scene must hold for this one to work (its managers).
-    std::vector<std::type_index> needs;
+    // Needed types in declaration order: by type, or by registered name
+    // (empty `type`) where the class sits in a layer above the component's.
+    struct Need {
+        std::optional<std::type_index> type;
+        std::string name;
+    };
+    std::vector<Need> needs;
     // One instance made on first use, to test what a type derives from.
     const Component& Prototype() const;
 
@@ -151,7 +159,13 @@ public:
     template<typename M>
     ComponentType& Needs()
     {
-        info_.needs.emplace_back(typeid(M));
+        info_.needs.push_back({ std::type_index(typeid(M)), {} });
+        return *this;
+    }
+    // The same for a type known only by its registered name.
+    ComponentType& Needs(std::string typeName)
+    {
+        info_.needs.push_back({ std::nullopt, std::move(typeName) });
         return *this;
     }
 

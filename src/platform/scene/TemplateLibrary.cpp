@@ -192,13 +192,20 @@ void CheckNeeds(const ObjectDesc& desc, const std::set<std::type_index>& present
 {
     for (size_t i = 0; i < desc.components.size(); ++i) {
         const ComponentTypeInfo* type = desc.components[i].type;
-        for (std::type_index needed : type ? type->needs : std::vector<std::type_index> {})
-            if (!present.count(needed)) {
-                const ComponentTypeInfo* neededType = Registry::Get().Find(needed);
-                DecodeContext::Scope list(ctx, "components");
-                DecodeContext::Scope item(ctx, i);
-                ctx.Error(type->name + " needs a " + (neededType ? neededType->name : needed.name()) + " in the scene");
-            }
+        if (!type)
+            continue;
+        auto report = [&](const std::string& neededName) {
+            DecodeContext::Scope list(ctx, "components");
+            DecodeContext::Scope item(ctx, i);
+            ctx.Error(type->name + " needs a " + neededName + " in the scene");
+        };
+        for (const ComponentTypeInfo::Need& need : type->needs) {
+            const ComponentTypeInfo* byName = need.type ? nullptr : Registry::Get().Find(need.name);
+            if (need.type ? present.count(*need.type) : byName && present.count(typeid(byName->Prototype())))
+                continue;
+            const ComponentTypeInfo* known = need.type ? Registry::Get().Find(*need.type) : byName;
+            report(known ? known->name : need.type ? need.type->name() : need.name);
+        }
     }
     for (size_t i = 0; i < desc.children.size(); ++i) {
         DecodeContext::Scope list(ctx, "children");

@@ -143,6 +143,10 @@ TEST_F(SceneFileLimits, ValuesBeyondWhatAComponentTakesAreRefusedWithTheirPointe
         { "missing_managers", OneComponent(R"({"type": "PlaneScript"})"),
             { "/objects/0/components/0: PlaneScript needs a GameManager in the scene",
                 "/objects/0/components/0: PlaneScript needs a PlaneManager in the scene" } },
+        // ScoreManager names the GameManager, whose class sits above it.
+        { "score_without_its_managers", OneComponent(R"({"type": "ScoreManager"})"),
+            { "/objects/0/components/0: ScoreManager needs a GameManager in the scene",
+                "/objects/0/components/0: ScoreManager needs a PlayfabManager in the scene" } },
         { "template_needs_a_manager",
             OneComponent(R"({"type": "DemoSpawner", "itemTemplate": {"template": "run_coin"}})"),
             { "templates/run_coin.json: /components/1: CoinController needs a CoinManager in the scene" } },

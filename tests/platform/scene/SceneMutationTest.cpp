@@ -14,7 +14,6 @@
 #include <set>
 
 #include "app/AutoplayPlayer.h"
-#include "flow/GameStatics.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Engine.h"
@@ -25,6 +24,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/TemplateLibrary.h"
+#include "support/GameStatics.h"
 #include "support/SceneMutator.h"
 #include "support/ScriptedTransport.h"
 

@@ -1,0 +1,287 @@
+#include "economy/EconomyClient.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "economy/CoinManager.h"
+#include "platform/backend/BackendCall.h"
+#include "platform/core/Component.h"
+#include "platform/ui/ToastManager.h"
+
+namespace tk::game {
+
+namespace {
+
+// An upload sends the sealed batch and then, while coins are left, fresh
+// ones; this bounds how many go in one upload.
+constexpr int MAX_BATCHES_PER_UPLOAD = 8;
+
+void Run(const std::function<void()>& callback)
+{
+    if (callback)
+        callback();
+}
+
+} // namespace
+
+EconomyClient::EconomyClient(Component& owner, std::function<bool()> othersBusy)
+    : owner_(owner)
+    , othersBusy_(std::move(othersBusy))
+{
+}
+
+bool EconomyClient::NoAd() const
+{
+    return userInventory_ && std::find(userInventory_->begin(), userInventory_->end(), NO_AD_ITEM) != userInventory_->end();
+}
+
+void EconomyClient::GetUserInventory()
+{
+    // A reply without a "GD" balance, or with one outside int32 (the wire
+    // type refuses it), leaves the inventory and the wallet alone.
+    BackendCall(owner_, wire::GetUserInventoryRequest {})
+        .OnSuccess([this](const wire::GetUserInventoryResult& result) {
+            auto balance = result.virtualCurrency.find(CURRENCY);
+            if (balance == result.virtualCurrency.end()) {
+                ShowToast(INVENTORY_ERROR_MESSAGE);
+                return;
+            }
+            std::vector<std::string> inventory;
+            for (const wire::ItemInstance& item : result.inventory)
+                inventory.push_back(item.itemId);
+            userInventory_ = std::move(inventory);
+            if (CoinManager::Instance)
+                CoinManager::Instance->SetCoins(balance->second);
+            if (InventoryUpdated.HasHandlers())
+                InventoryUpdated.Raise();
+            // A batch whose reply was lost may be in this balance already:
+            // repeating it now settles that at once instead of showing those
+            // coins twice until the next run ends.
+            if (CoinManager::Instance && CoinManager::Instance->Pending().Sealed() && !AnyBusy())
+                UploadCoins(nullptr, nullptr);
+        })
+        .OnError([](const BackendError&) { ShowToast(INVENTORY_ERROR_MESSAGE); })
+        .Send();
+}
+
+void EconomyClient::GetStoreItems(const std::string& storeId, std::function<void(const StoreItems&)> onSuccess,
+    Done onFailed)
+{
+    BackendCall(owner_, wire::GetStoreItemsRequest { storeId })
+        .OnSuccess([onSuccess](const wire::GetStoreItemsResult& result) {
+            if (onSuccess)
+                onSuccess(result.store);
+        })
+        .OnError([onFailed](const BackendError&) { Run(onFailed); })
+        .Send();
+}
+
+void EconomyClient::LoadStore()
+{
+    GetStoreItems(STORE_ID, [this](const StoreItems& items) { store_ = items; }, nullptr);
+}
+
+const char* EconomyClient::PurchaseErrorMessage(const BackendError& error)
+{
+    switch (error.code) {
+    case 1047: return "존재하지 않는 아이템입니다.";
+    case 1052: return "올바르지 않은 통화입니다. 개발자에게 문의해주세요.";
+    case 1053: return "가격이 올바르지 않습니다. 개발자에게 문의해주세요.";
+    case 1059: return "잔액이 부족합니다.";
+    default: return FailureMessage(error, "알 수 없는 오류가 발생했습니다. 개발자에게 문의해주세요.");
+    }
+}
+
+void EconomyClient::PurchaseItem(const std::string& storeId, const std::string& id, Done onSuccess,
+    Done onError)
+{
+    if (AnyBusy())
+        return;
+    if (!userInventory_) {
+        Run(onError);
+        ShowToast(INVENTORY_NOT_LOADED_MESSAGE);
+        GetUserInventory();
+        return;
+    }
+    if (std::find(userInventory_->begin(), userInventory_->end(), id) != userInventory_->end()) {
+        Run(onError);
+        ShowToast(ALREADY_OWNED_MESSAGE);
+        return;
+    }
+    // An item without a "GD" price that fits a signed 32-bit integer is not
+    // one the game can buy: it counts as not offered.
+    const wire::StoreItem* found = nullptr;
+    if (store_)
+        for (const wire::StoreItem& item : *store_)
+            if (item.itemId == id) {
+                found = &item;
+                break;
+            }
+    auto price = found ? found->virtualCurrencyPrices.find(CURRENCY) : decltype(found->virtualCurrencyPrices.end()) {};
+    if (!found || price == found->virtualCurrencyPrices.end() || price->second > uint32_t(INT_MAX)) {
+        Run(onError);
+        ShowToast(NOT_IN_STORE_MESSAGE);
+        return;
+    }
+    busy_ = true;
+    wire::PurchaseItemRequest request { found->itemId, CURRENCY, static_cast<int32_t>(price->second), storeId };
+    const std::string signature = wire::Encode(request).dump();
+    const int cost = request.price;
+    Ref<Component> self = &owner_;
+    BackendCall(owner_, std::move(request))
+        .WithRequestId(retryKeys_.For(wire::PurchaseItemRequest::CALL, signature))
+        .OnSuccess([this, signature, cost, onSuccess, onError](const wire::PurchaseItemResult& result) {
+            retryKeys_.Settle(wire::PurchaseItemRequest::CALL, signature);
+            if (result.items.empty()) {
+                // The backend may have taken the coins: read the inventory
+                // and the balance again instead of guessing.
+                ShowToast(PurchaseErrorMessage(BackendError {}));
+                Run(onError);
+                GetUserInventory();
+                return;
+            }
+            userInventory_->push_back(result.items.front().itemId);
+            if (CoinManager::Instance)
+                CoinManager::Instance->SetCoins(CoinManager::Instance->Coins() - cost);
+            Run(onSuccess);
+        })
+        .OnError([this, signature, onError](const BackendError& error) {
+            // Without a definite answer the purchase may have happened: the
+            // same purchase tried again carries the same key. A reply that
+            // does not decode is no definite answer either.
+            const bool malformed = error.code == BackendError::JSON_PARSE_ERROR;
+            if (!error.IsConnectionProblem() && !malformed)
+                retryKeys_.Settle(wire::PurchaseItemRequest::CALL, signature);
+            ShowToast(PurchaseErrorMessage(error));
+            Run(onError);
+            if (malformed)
+                GetUserInventory();
+        })
+        .Finally([this, self] {
+            if (self)
+                busy_ = false;
+        })
+        .Send();
+}
+
+void EconomyClient::UpdateGold(int amount, Done onSuccess, Done onFailed)
+{
+    if (amount < 0) {
+        SubtractGold(amount, std::move(onSuccess), std::move(onFailed));
+        return;
+    }
+    // Added coins go to the wallet's unconfirmed coins first, so that they
+    // survive a failed upload or a restart, and then travel with the upload.
+    if (!CoinManager::Instance) {
+        Run(onFailed);
+        return;
+    }
+    if (amount > 0) {
+        CoinManager::Instance->AddCoins(amount);
+        CoinManager::Instance->Pending().WriteOut();
+    }
+    UploadCoins(std::move(onSuccess), std::move(onFailed));
+}
+
+void EconomyClient::UploadCoins(Done onSuccess, Done onFailed)
+{
+    if (!CoinManager::Instance) {
+        Run(onFailed);
+        return;
+    }
+    if (AnyBusy()) {
+        owner_.StartRoutine(WaitToUploadCoins(std::move(onSuccess), std::move(onFailed)));
+        return;
+    }
+    busy_ = true;
+    SendCoinBatch(MAX_BATCHES_PER_UPLOAD, std::move(onSuccess), std::move(onFailed));
+}
+
+bool EconomyClient::UploadBeforeQuit(bool signedIn)
+{
+    if (!signedIn || AnyBusy() || !CoinManager::Instance || CoinManager::Instance->CoinPerGame() == 0)
+        return false;
+    UploadCoins({}, {});
+    return true;
+}
+
+Routine EconomyClient::WaitToUploadCoins(Done onSuccess, Done onFailed)
+{
+    while (AnyBusy())
+        co_await NextFrame {};
+    UploadCoins(std::move(onSuccess), std::move(onFailed));
+}
+
+void EconomyClient::SendCoinBatch(int batchesLeft, Done onSuccess, Done onFailed)
+{
+    if (!CoinManager::Instance) {
+        busy_ = false;
+        Run(onFailed);
+        return;
+    }
+    PendingCoins::Batch batch = CoinManager::Instance->Pending().NextBatch();
+    Ref<Component> self = &owner_;
+    // Set when the next batch goes out from the success handler: the busy
+    // flag then stays set for it.
+    auto handedOn = std::make_shared<bool>(false);
+    BackendCall(owner_, wire::AddUserVirtualCurrencyRequest { { CURRENCY, batch.amount } })
+        .WithRequestId(batch.requestId)
+        .OnSuccess([this, batchesLeft, handedOn, requestId = batch.requestId, onSuccess, onFailed](
+                       const wire::ModifyUserVirtualCurrencyResult& result) {
+            CoinManager* wallet = CoinManager::Instance.get();
+            if (!wallet) {
+                Run(onFailed);
+                return;
+            }
+            wallet->ConfirmBatch(requestId, result.balance);
+            if (wallet->Pending().Unsent() > 0 && batchesLeft > 1) {
+                *handedOn = true;
+                SendCoinBatch(batchesLeft - 1, onSuccess, onFailed);
+                return;
+            }
+            Run(onSuccess);
+        })
+        // Any failure, a malformed reply included, confirms nothing: the
+        // batch stays sealed and goes again, with its key, next time.
+        .OnError([onFailed](const BackendError&) { Run(onFailed); })
+        .Finally([this, self, handedOn] {
+            if (self && !*handedOn)
+                busy_ = false;
+        })
+        .Send();
+}
+
+void EconomyClient::SubtractGold(int amount, Done onSuccess, Done onFailed)
+{
+    if (AnyBusy())
+        return;
+    // INT_MIN cannot be negated: refused here as the backend would refuse it.
+    if (amount == INT_MIN) {
+        Run(onFailed);
+        return;
+    }
+    busy_ = true;
+    wire::SubtractUserVirtualCurrencyRequest request { { CURRENCY, -amount } };
+    const std::string signature = wire::Encode(request).dump();
+    Ref<Component> self = &owner_;
+    BackendCall(owner_, std::move(request))
+        .WithRequestId(retryKeys_.For(wire::SubtractUserVirtualCurrencyRequest::CALL, signature))
+        .OnSuccess([this, signature, onSuccess](const wire::ModifyUserVirtualCurrencyResult& result) {
+            retryKeys_.Settle(wire::SubtractUserVirtualCurrencyRequest::CALL, signature);
+            if (CoinManager::Instance)
+                CoinManager::Instance->SetCoins(result.balance);
+            Run(onSuccess);
+        })
+        .OnError([this, signature, onFailed](const BackendError& error) {
+            if (!error.IsConnectionProblem() && error.code != BackendError::JSON_PARSE_ERROR)
+                retryKeys_.Settle(wire::SubtractUserVirtualCurrencyRequest::CALL, signature);
+            Run(onFailed);
+        })
+        .Finally([this, self] {
+            if (self)
+                busy_ = false;
+        })
+        .Send();
+}
+
+} // namespace tk::game
