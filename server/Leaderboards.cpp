@@ -57,7 +57,7 @@ wire::EmptyResult Leaderboards::UpdateStatistics(const Caller& caller, const wir
             throw CallFailure(wire::WireError::InvalidParam("Statistics[" + std::to_string(i) + "].Version",
                 "must be 0, the statistic's current version"));
     }
-    pool_.Run([&](Database& db) {
+    pool_.RunForPlayer(caller.id, [&](Database& db) {
         for (const auto& update : request.statistics) {
             std::optional<int64_t> old;
             {
