@@ -66,11 +66,18 @@ TEST(Lifecycle, HealthAnswersWhileTheDatabaseDoes)
     ServerProcess server({ "--title", TITLE, "--db", (dir.path / "t.db").string() });
     ASSERT_NE(server.port(), 0) << "no address on stdout";
     httplib::Client client("127.0.0.1", server.port());
+    client.set_keep_alive(true);
     auto health = client.Get("/healthz");
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 200);
     EXPECT_EQ(Json::parse(health->body, nullptr, false).value("status", ""), "ok") << health->body;
-    // Only GET is the check; anything else there is no call.
+    // HEAD asks the same without a body, and the connection goes on.
+    auto head = client.Head("/healthz");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(health->body.size()));
+    EXPECT_EQ(client.Get("/healthz")->body, health->body);
+    // Anything else there is no call.
     auto posted = client.Post("/healthz", "{}", "application/json");
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->status, 404);
