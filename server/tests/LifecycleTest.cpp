@@ -66,17 +66,17 @@ TEST(Lifecycle, HealthAnswersWhileTheDatabaseDoes)
     ServerProcess server({ "--title", TITLE, "--db", (dir.path / "t.db").string() });
     ASSERT_NE(server.port(), 0) << "no address on stdout";
     httplib::Client client("127.0.0.1", server.port());
-    client.set_keep_alive(true);
     auto health = client.Get("/healthz");
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 200);
     EXPECT_EQ(Json::parse(health->body, nullptr, false).value("status", ""), "ok") << health->body;
-    // HEAD asks the same without a body, and the connection goes on.
-    auto head = client.Head("/healthz");
-    ASSERT_TRUE(head);
-    EXPECT_EQ(head->status, 200);
-    EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(health->body.size()));
-    EXPECT_EQ(client.Get("/healthz")->body, health->body);
+    // HEAD asks the same: the length of the body, and not the body.
+    RawConnection head(server.port());
+    ASSERT_TRUE(head.Send("HEAD /healthz HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n"));
+    std::string reply = head.ReadToEnd(seconds(5));
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+    EXPECT_NE(reply.find("Content-Length: " + std::to_string(health->body.size())), std::string::npos) << reply;
+    EXPECT_EQ(reply.find("\r\n\r\n") + 4, reply.size()) << reply;
     // Anything else there is no call.
     auto posted = client.Post("/healthz", "{}", "application/json");
     ASSERT_TRUE(posted);
