@@ -86,6 +86,24 @@ std::string RawConnection::ReadReply(std::chrono::milliseconds timeout)
     }
 }
 
+std::string RawConnection::ReadToEnd(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string all = std::move(pending_);
+    pending_.clear();
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready { fd_, POLLIN, 0 };
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+            return all;
+        char buffer[16384];
+        ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return all;
+        all.append(buffer, static_cast<size_t>(n));
+    }
+}
+
 bool RawConnection::ClosedWithin(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -23,6 +23,8 @@ public:
     // Reads one reply (its header and a Content-Length body); empty when the
     // connection ended or `timeout` passed first.
     std::string ReadReply(std::chrono::milliseconds timeout);
+    // Everything the server sends until it closes, or `timeout` passes.
+    std::string ReadToEnd(std::chrono::milliseconds timeout);
     // True when the server closes (or resets) the connection within
     // `timeout`; what it sent before is dropped.
     bool ClosedWithin(std::chrono::milliseconds timeout);
