@@ -19,8 +19,9 @@ std::string ReadText(const std::filesystem::path& path)
 GameRun PlayGame(const std::filesystem::path& dataDir, int frames, const std::vector<std::string>& args)
 {
     std::filesystem::create_directories(dataDir);
-    const std::filesystem::path report = dataDir / "report.json";
-    const std::filesystem::path log = dataDir / "game.log";
+    // The data folder is the game's alone: its report and output go beside it.
+    const std::filesystem::path report = dataDir.string() + ".report.json";
+    const std::filesystem::path log = dataDir.string() + ".log";
     std::filesystem::remove(report);
     std::filesystem::remove(log);
     ChildProgram game;
