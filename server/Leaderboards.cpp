@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 #include <set>
+#include <unordered_map>
 
 namespace tk::server {
 
@@ -89,19 +90,47 @@ wire::EmptyResult Leaderboards::UpdateStatistics(const Caller& caller, const wir
     return {};
 }
 
+namespace {
+
+// The players of a whole page in one query: one `?` for each row a page can
+// have; those a shorter page leaves unbound are NULL and match nothing.
+const std::string& PagePlayersSql()
+{
+    static const std::string sql = [] {
+        std::string text = "SELECT id, playfab_id, display_name FROM players WHERE id IN (?";
+        for (int i = 1; i < wire::MAX_LEADERBOARD_RESULTS; ++i)
+            text += ", ?";
+        return text + ")";
+    }();
+    return sql;
+}
+
+} // namespace
+
 wire::GetLeaderboardResult Leaderboards::Entries(Database& db, const std::vector<LeaderboardIndex::Entry>& page,
     size_t firstPosition)
 {
+    struct Player {
+        std::string playFabId;
+        std::optional<std::string> displayName;
+    };
+    std::unordered_map<int64_t, Player> players;
+    {
+        auto query = db.Prepare(PagePlayersSql());
+        for (size_t i = 0; i < page.size() && i < static_cast<size_t>(wire::MAX_LEADERBOARD_RESULTS); ++i)
+            query->Bind(static_cast<int>(i + 1), page[i].player);
+        while (query->Step())
+            players[query->Int(0)] = { query->Text(1),
+                query->IsNull(2) ? std::nullopt : std::optional<std::string>(query->Text(2)) };
+    }
     wire::GetLeaderboardResult result;
     for (size_t i = 0; i < page.size(); ++i) {
-        auto player = db.Prepare("SELECT playfab_id, display_name FROM players WHERE id = ?");
-        player->Bind(1, page[i].player);
-        if (!player->Step())
+        auto player = players.find(page[i].player);
+        if (player == players.end())
             continue;
         wire::PlayerLeaderboardEntry entry;
-        entry.playFabId = player->Text(0);
-        if (!player->IsNull(1))
-            entry.displayName = player->Text(1);
+        entry.playFabId = player->second.playFabId;
+        entry.displayName = player->second.displayName;
         entry.position = static_cast<int32_t>(firstPosition + i);
         entry.statValue = page[i].value;
         result.leaderboard.push_back(std::move(entry));
