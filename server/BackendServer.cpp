@@ -132,7 +132,7 @@ HttpResponse BackendServer::State::Serve(const HttpRequest& request)
     ApiReply reply;
     if (method == http::verb::post && !call.empty())
         reply = Call(request, client, std::string(call));
-    else if (method == http::verb::get && path == "/healthz")
+    else if ((method == http::verb::get || method == http::verb::head) && path == "/healthz")
         reply = Health();
     else
         reply = ApiDispatcher::ErrorReply({ ErrorCode::InvalidRequest,
