@@ -9,7 +9,7 @@
 
 #include <sqlite3.h>
 
-#include "storage/Database.h"
+#include "storage/SqliteDatabase.h"
 
 namespace tk::server {
 
@@ -89,7 +89,7 @@ std::string DatabaseDamage(const std::string& path)
         if (IsDamage(rc))
             damage = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     } else {
-        sqlite3_busy_timeout(db, Database::BUSY_TIMEOUT_MS);
+        sqlite3_busy_timeout(db, SqliteDatabase::BUSY_TIMEOUT_MS);
         damage = QuickCheck(db);
     }
     sqlite3_close(db);
