@@ -32,6 +32,10 @@ public:
     bool ClosedNow() { return ClosedWithin(std::chrono::milliseconds(0)); }
 
 private:
+    // Appends what arrives before `deadline`; false when nothing did (the
+    // connection ended or the time passed).
+    bool ReadMore(std::chrono::steady_clock::time_point deadline);
+
     int fd_ = -1;
     std::string pending_;
 };

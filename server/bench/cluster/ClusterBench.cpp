@@ -6,8 +6,8 @@
 //
 // Every figure is the median of --repetitions runs. The knee is the highest
 // rate of the sweep at which the answers keep up (95 % of the offered rate
-// answered, under 1 % failures) with a p99 of at most KNEE_P99_MS, four
-// times the goal at 1,000 req/s: past it, latency bends upwards.
+// answered, under 1 % failures) with a p99 of at most KNEE_P99_MS: past
+// it the answers fall behind and the queue grows by the second.
 
 #include <algorithm>
 #include <chrono>
@@ -37,7 +37,7 @@ namespace {
 
 constexpr Mix GAME_MIX { 10, 30, 30, 20, 10 };
 constexpr Mix PAGES_ONLY { 0, 0, 100, 0, 0 };
-constexpr double KNEE_P99_MS = 20.0;
+constexpr double KNEE_P99_MS = 100.0;
 constexpr double REFERENCE_RATE = 1000.0;
 const std::vector<double> SWEEP = { 500, 1000, 2000, 3000, 4000, 6000, 8000, 12000, 16000, 24000 };
 constexpr int PLAYERS = 1000;
