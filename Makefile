@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test test-sanitize bench fuzz clean
+.PHONY: all setup configure build run test bench fuzz clean
 
 all: build
 
@@ -19,18 +19,22 @@ build: configure
 run: build
 	./$(BUILD_DIR)/tumblekin $(ARGS)
 
-test: build
-	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
-	@$(MAKE) --no-print-directory test-sanitize
-
-# The same tests built with the address and undefined-behaviour sanitizers,
-# at -O1: the sanitizers' own advice, and about half the compile time of -O2.
-# Leak checking is off: the GL driver that Mesa loads keeps a few small
-# allocations until exit that no code of ours can release.
+# Every test runs once, in one build made with the address and
+# undefined-behaviour sanitizers (the Cli_* tests run its executable), at
+# -O1: the sanitizers' own advice, and about half the compile time of -O2.
+# -g1 keeps the file and line of every frame in the sanitizers' reports and
+# takes a third less compile time than full debug information. Every target
+# compiles its files in batches of eight (cmake/TestBuild.cmake says why): a
+# file-local name defined in two files of one batch stops this build, not
+# the Release one; give one of them a name of its own. Leak checking is off:
+# the GL driver that Mesa loads keeps a few small allocations until exit
+# that no code of ours can release. The Release build in $(BUILD_DIR) is the
+# one `make run` and `make bench` use.
 SANITIZE_DIR ?= build-sanitize
-test-sanitize: setup
-	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" -DTK_SANITIZE=ON >/dev/null
-	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target tumblekin_tests tumblekin tumblekin_server_tests tumblekin-server tumblekin_cluster_tests
+test: setup
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" \
+		-DTK_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --timeout 600
 

@@ -10,7 +10,7 @@
 namespace tk {
 
 namespace {
-BackendClient* g_current = nullptr;
+BackendClient* g_currentClient = nullptr;
 
 BackendError ConnectionError(std::string message, long httpStatus = 0)
 {
@@ -36,8 +36,8 @@ BackendClient::BackendClient(std::unique_ptr<BackendTransport> transport, Backen
     , finished_(std::make_shared<std::vector<Finished>>())
     , spent_(std::make_shared<std::vector<nlohmann::json>>())
 {
-    TK_ASSERT(!g_current, "only one BackendClient at a time");
-    g_current = this;
+    TK_ASSERT(!g_currentClient, "only one BackendClient at a time");
+    g_currentClient = this;
 }
 
 BackendClient::~BackendClient()
@@ -45,10 +45,10 @@ BackendClient::~BackendClient()
     // The transport's worker may still answer; it writes into the shared
     // queue, which outlives us, so nothing dangles.
     transport_.reset();
-    g_current = nullptr;
+    g_currentClient = nullptr;
 }
 
-BackendClient* BackendClient::Current() { return g_current; }
+BackendClient* BackendClient::Current() { return g_currentClient; }
 
 void BackendClient::Call(const std::string& call, nlohmann::json request, Success onSuccess, Failure onFailure,
     const std::string& requestId)

@@ -9,7 +9,7 @@
 namespace tk {
 
 namespace {
-Engine* g_current = nullptr;
+Engine* g_currentEngine = nullptr;
 
 // Pre-order walk of an object and its descendants.
 template<typename F>
@@ -24,8 +24,8 @@ void ForSubtree(SceneObject& object, F&& visit)
 
 Engine::Engine()
 {
-    TK_ASSERT(!g_current, "only one Engine at a time");
-    g_current = this;
+    TK_ASSERT(!g_currentEngine, "only one Engine at a time");
+    g_currentEngine = this;
 }
 
 Engine::~Engine()
@@ -36,16 +36,16 @@ Engine::~Engine()
         Transform& root = objects_.back()->transform().root();
         Remove(root.sceneObject());
     }
-    g_current = nullptr;
+    g_currentEngine = nullptr;
 }
 
 Engine& Engine::Current()
 {
-    TK_ASSERT(g_current, "no Engine exists");
-    return *g_current;
+    TK_ASSERT(g_currentEngine, "no Engine exists");
+    return *g_currentEngine;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() { return g_currentEngine != nullptr; }
 
 // ---------------------------------------------------------------- objects
 

@@ -10,7 +10,7 @@
 namespace tk {
 
 namespace {
-PointerRouter* g_current = nullptr;
+PointerRouter* g_currentRouter = nullptr;
 
 template<typename H>
 H* As(const Ref<Component>& c)
@@ -21,13 +21,13 @@ H* As(const Ref<Component>& c)
 
 PointerRouter::PointerRouter()
 {
-    TK_ASSERT(!g_current, "only one PointerRouter at a time");
-    g_current = this;
+    TK_ASSERT(!g_currentRouter, "only one PointerRouter at a time");
+    g_currentRouter = this;
 }
 
-PointerRouter::~PointerRouter() { g_current = nullptr; }
+PointerRouter::~PointerRouter() { g_currentRouter = nullptr; }
 
-PointerRouter* PointerRouter::Current() { return g_current; }
+PointerRouter* PointerRouter::Current() { return g_currentRouter; }
 
 void PointerRouter::SetScreenSize(int width, int height)
 {

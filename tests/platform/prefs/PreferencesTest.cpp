@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Text(const std::string& path)
+std::string FileContents(const std::string& path)
 {
     std::ifstream in(path);
     std::stringstream s;
@@ -196,7 +196,7 @@ TEST_F(PreferencesStore, WhatCannotBeReadIsLeftAsItIsAndNeverWritten)
         EXPECT_EQ(fs::symlink_status(path).type(), type);
         if (type == fs::file_type::regular) {
             fs::permissions(path, fs::perms::owner_read);
-            EXPECT_EQ(Text(path), original);
+            EXPECT_EQ(FileContents(path), original);
         }
         EXPECT_EQ(Temporaries(), std::vector<std::string> {});
         EXPECT_EQ(Asides(), std::vector<std::string> {});
@@ -219,7 +219,7 @@ TEST_F(PreferencesStore, ABadValueDropsOnlyItsKeyAndTheOriginalIsKeptAside)
         EXPECT_FALSE(Preferences::HasKey("bad"));
         auto asides = Asides();
         ASSERT_EQ(asides.size(), 1u);
-        EXPECT_EQ(Text(asides[0]), original);
+        EXPECT_EQ(FileContents(asides[0]), original);
         Preferences::Close();
         // The other keys are back on disk already, without the bad one.
         ASSERT_TRUE(Preferences::Open(dir));
@@ -244,7 +244,7 @@ TEST_F(PreferencesStore, DamagedFilesWithinOneSecondAreEachKeptAside)
     }
     std::vector<std::string> kept;
     for (auto& aside : Asides())
-        kept.push_back(Text(aside));
+        kept.push_back(FileContents(aside));
     std::sort(kept.begin(), kept.end());
     std::sort(damaged.begin(), damaged.end());
     EXPECT_EQ(kept, damaged);
@@ -291,7 +291,7 @@ TEST_F(PreferencesStore, LinksAtTemporaryNamesAreNeverFollowed)
         fs::create_symlink(victim, base + "-" + std::to_string(::getpid()) + "-" + std::to_string(i));
     Preferences::SetInt("a", 3);
     ASSERT_TRUE(Preferences::Flush());
-    EXPECT_EQ(Text(victim), "not yours");
+    EXPECT_EQ(FileContents(victim), "not yours");
     EXPECT_FALSE(fs::is_symlink(dir + "/" + Preferences::FILE_NAME));
     Preferences::Close();
     ASSERT_TRUE(Preferences::Open(dir));
@@ -315,7 +315,7 @@ TEST_F(PreferencesStore, StaleTemporariesAreRemovedAtStartOnesOfARunningProcessK
     std::ofstream(running) << "{}";
     ASSERT_TRUE(Preferences::Open(dir));
     EXPECT_EQ(Temporaries(), std::vector<std::string> { running });
-    EXPECT_EQ(Text(victim), "not yours");
+    EXPECT_EQ(FileContents(victim), "not yours");
     fs::remove(victim);
 }
 

@@ -6,7 +6,7 @@
 namespace tk::test {
 namespace {
 
-constexpr int W = 54, H = 96;
+constexpr int SCREEN_W = 54, SCREEN_H = 96;
 constexpr int OVERLAY_LAYER = 13;
 
 class RenderSystemTest : public RenderFixture {
@@ -15,7 +15,7 @@ protected:
     {
         RenderFixture::SetUp();
         ASSERT_EQ(fonts.Locate(), "");
-        system = std::make_unique<RenderSystem>(fonts, W, H);
+        system = std::make_unique<RenderSystem>(fonts, SCREEN_W, SCREEN_H);
         engine->AddSystem(*system);
     }
     void TearDown() override
@@ -50,13 +50,13 @@ TEST_F(RenderSystemTest, CamerasDrawByDepthIntoTheScreenOrTheirTarget)
         Frames(1);
         Texture2D screen = ReadBack(system->screen());
         // The sky-clearing world camera wipes the overlay if it draws second.
-        EXPECT_TRUE(Near(screen.GetPixel(W / 2 - 10, H / 2), { 1, 0, 0 }));
-        EXPECT_EQ(Near(screen.GetPixel(W / 2 + 10, H / 2), { 0, 0, 1 }), c.bothShow)
+        EXPECT_TRUE(Near(screen.GetPixel(SCREEN_W / 2 - 10, SCREEN_H / 2), { 1, 0, 0 }));
+        EXPECT_EQ(Near(screen.GetPixel(SCREEN_W / 2 + 10, SCREEN_H / 2), { 0, 0, 1 }), c.bothShow)
             << c.worldDepth << " / " << c.overlayDepth;
     }
 
     // A camera with a target texture draws there and leaves the screen alone.
-    RenderTexture target(W, H);
+    RenderTexture target(SCREEN_W, SCREEN_H);
     overlay.SetEnabled(false);
     world.targetTexture = &target;
     world.clearFlags = CameraClearFlags::SolidColor;
