@@ -43,11 +43,7 @@ void SignInClient::OpenWindow(const Ref<SceneObject>& window)
         PointerRouter::Current()->Focus(field);
 }
 
-void SignInClient::Hide(const Ref<SceneObject>& window)
-{
-    if (window)
-        window->SetActive(false);
-}
+void SignInClient::Hide(const Ref<SceneObject>& window) { SetShown(window, false); }
 
 void SignInClient::Login()
 {
