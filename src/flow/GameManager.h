@@ -1,8 +1,9 @@
 #pragma once
 // GameManager: the controller of the game scene. It owns the game state,
 // clones the chosen character when a run starts, does the end-of-run
-// bookkeeping, wipes the scene between runs, and carries the tuning values
-// the runner, camera, track and scoring read through Instance.
+// bookkeeping, wipes the scene between runs (telling the track and the
+// carousel, which sit above it, through its events), and carries the tuning
+// values the runner, camera and track read through Instance.
 
 #include <utility>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "online/SceneNames.h"
 #include "online/SignInClient.h"
 
 #include <algorithm>
 #include <cstdio>
 
+#include "online/SceneNames.h"
 #include "platform/backend/BackendCall.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
@@ -45,11 +45,7 @@ void SignInClient::OpenWindow(const Ref<SceneObject>& window)
         PointerRouter::Current()->Focus(field);
 }
 
-void SignInClient::Hide(const Ref<SceneObject>& window)
-{
-    if (window)
-        window->SetActive(false);
-}
+void SignInClient::Hide(const Ref<SceneObject>& window) { SetShown(window, false); }
 
 void SignInClient::Login()
 {
