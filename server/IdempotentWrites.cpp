@@ -2,8 +2,21 @@
 
 #include "Secrets.h"
 #include "wire/Calls.h"
+#include "wire/EconomyMessages.h"
 
 namespace tk::server {
+
+namespace {
+
+// The calls whose keys never expire, as an SQL list.
+const std::string& KeptForeverCalls()
+{
+    static const std::string list = std::string("('") + wire::AddUserVirtualCurrencyRequest::CALL + "', '"
+        + wire::SubtractUserVirtualCurrencyRequest::CALL + "')";
+    return list;
+}
+
+} // namespace
 
 IdempotentWrites::IdempotentWrites(DatabasePool& pool, Clock clock)
     : pool_(pool)
@@ -27,7 +40,8 @@ std::optional<wire::Json> IdempotentWrites::Recall(Database& db, const Caller& c
     const std::string& requestHash)
 {
     auto query = db.Prepare("SELECT body_hash, reply FROM replies WHERE player_id = ? AND request_id = ? "
-                            "AND created_ms > ?");
+                            "AND (created_ms > ? OR call IN "
+        + KeptForeverCalls() + ")");
     query->Bind(1, caller.id).Bind(2, key).Bind(3, clock_() - KEEP_MS);
     if (!query->Step())
         return std::nullopt;
@@ -41,7 +55,9 @@ void IdempotentWrites::Remember(Database& db, const Caller& caller, const std::s
     const std::string& requestHash, const wire::Json& data)
 {
     const int64_t now = clock_();
-    db.Prepare("DELETE FROM replies WHERE created_ms <= ?")->Bind(1, now - KEEP_MS).Run();
+    db.Prepare("DELETE FROM replies WHERE created_ms <= ? AND call NOT IN " + KeptForeverCalls())
+        ->Bind(1, now - KEEP_MS)
+        .Run();
     auto insert = db.Prepare("INSERT INTO replies (player_id, request_id, call, body_hash, reply, created_ms) "
                              "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (player_id, request_id) DO UPDATE SET "
                              "call = excluded.call, body_hash = excluded.body_hash, reply = excluded.reply, "

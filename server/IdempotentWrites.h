@@ -1,9 +1,11 @@
 #pragma once
 // The write transaction of a currency or purchase call, and its idempotency
 // key (the X-Request-Id header): a repeat of the same request with the same
-// key within a day gets the first reply again and changes nothing. The reply
-// is remembered in the same transaction as the change, so a crash keeps both
-// or neither.
+// key gets the first reply again and changes nothing. A purchase's key is
+// kept for a day; a coin call's for as long as the account lives, since a
+// game may send a batch of coins again after any time offline (its reply is
+// a few bytes). The reply is remembered in the same transaction as the
+// change, so a crash keeps both or neither.
 
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@ namespace tk::server {
 
 class IdempotentWrites {
 public:
+    // How long the key of a call other than a coin call is kept.
     static constexpr int64_t KEEP_MS = Clocks::DAY_MS;
 
     IdempotentWrites(DatabasePool& pool, Clock clock);
