@@ -2,8 +2,21 @@
 
 #include "Secrets.h"
 #include "wire/Calls.h"
+#include "wire/EconomyMessages.h"
 
 namespace tk::server {
+
+namespace {
+
+// The calls whose keys never expire, as an SQL list.
+const std::string& KeptForeverCalls()
+{
+    static const std::string list = std::string("('") + wire::AddUserVirtualCurrencyRequest::CALL + "', '"
+        + wire::SubtractUserVirtualCurrencyRequest::CALL + "')";
+    return list;
+}
+
+} // namespace
 
 IdempotentWrites::IdempotentWrites(DatabasePool& pool, Clock clock)
     : pool_(pool)
@@ -47,7 +60,8 @@ std::optional<IdempotentWrites::Answer> IdempotentWrites::Recall(Database& db, c
     const std::string& key, const std::string& requestHash)
 {
     auto query = db.Prepare("SELECT body_hash, reply, refused FROM replies WHERE player_id = ? AND request_id = ? "
-                            "AND created_ms > ?");
+                            "AND (created_ms > ? OR call IN "
+        + KeptForeverCalls() + ")");
     query->Bind(1, caller.id).Bind(2, key).Bind(3, clock_() - KEEP_MS);
     if (!query->Step())
         return std::nullopt;
@@ -68,9 +82,12 @@ void IdempotentWrites::Remember(Database& db, const Caller& caller, const std::s
 {
     const int64_t now = clock_();
     // The player's keys past their day are forgotten, so one may be taken
-    // again. Only the caller's rows: writes of different players never
-    // touch the same rows, so they never conflict.
-    db.Prepare("DELETE FROM replies WHERE player_id = ? AND created_ms <= ?")->Bind(1, caller.id).Bind(2, now - KEEP_MS).Run();
+    // again; a coin call's never are. Only the caller's rows: writes of
+    // different players never touch the same rows, so they never conflict.
+    db.Prepare("DELETE FROM replies WHERE player_id = ? AND created_ms <= ? AND call NOT IN " + KeptForeverCalls())
+        ->Bind(1, caller.id)
+        .Bind(2, now - KEEP_MS)
+        .Run();
     // A plain insert: a key another instance has just taken fails here, and
     // the write runs again and finds that instance's answer.
     auto insert = db.Prepare("INSERT INTO replies (player_id, request_id, call, body_hash, reply, refused, created_ms) "
@@ -88,7 +105,9 @@ void IdempotentWrites::SweepNowAndThen()
         return;
     try {
         pool_.Run([&](Database& db) {
-            db.Prepare("DELETE FROM replies WHERE created_ms <= ?")->Bind(1, now - KEEP_MS).Run();
+            db.Prepare("DELETE FROM replies WHERE created_ms <= ? AND call NOT IN " + KeptForeverCalls())
+                ->Bind(1, now - KEEP_MS)
+                .Run();
         });
     } catch (const DatabaseError&) {
         // The call it follows is answered already; the next sweep tries again.

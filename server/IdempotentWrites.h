@@ -1,9 +1,11 @@
 #pragma once
 // The write transaction of a currency or purchase call, and its idempotency
 // key (the X-Request-Id header): a repeat of the same request with the same
-// key within a day gets the first answer again and changes nothing, whether
-// that answer was a success or a refusal (a purchase refused for lack of
-// coins stays refused under its key). The answer is remembered in the same
+// key gets the first answer again and changes nothing, whether that answer
+// was a success or a refusal (a purchase refused for lack of coins stays
+// refused under its key). A purchase's key is kept for a day; a coin call's
+// for as long as the account lives, since a game may send a batch of coins
+// again after any time offline (its answer is a few bytes). The answer is remembered in the same
 // transaction as the change, so a crash keeps both or neither. Two instances
 // that get the same key at the same moment apply it once: the second waits
 // for the player's row the first holds and then finds its answer, and the
@@ -25,6 +27,7 @@ namespace tk::server {
 
 class IdempotentWrites {
 public:
+    // How long the key of a call other than a coin call is kept.
     static constexpr int64_t KEEP_MS = Clocks::DAY_MS;
     // How often the answers of every player past their day are dropped.
     static constexpr int64_t SWEEP_EVERY_MS = 60 * 1000;

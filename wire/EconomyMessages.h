@@ -22,6 +22,8 @@ struct GetUserInventoryRequest {
     }
 };
 
+// The game reads only the item's id; the server always writes the rest, and a
+// reply that leaves them out is still one the game can use.
 struct ItemInstance {
     std::string itemId;
     std::string itemInstanceId;
@@ -33,11 +35,11 @@ struct ItemInstance {
     void Fields(V& v)
     {
         v.Required("ItemId", itemId, Length { 1, MAX_ITEM_ID_LENGTH });
-        v.Required("ItemInstanceId", itemInstanceId);
+        v.Optional("ItemInstanceId", itemInstanceId);
         v.Optional("ItemClass", itemClass);
-        v.Required("PurchaseDate", purchaseDate);
-        v.Required("UnitCurrency", unitCurrency);
-        v.Required("UnitPrice", unitPrice);
+        v.Optional("PurchaseDate", purchaseDate);
+        v.Optional("UnitCurrency", unitCurrency);
+        v.Optional("UnitPrice", unitPrice);
     }
 };
 

@@ -77,11 +77,18 @@ TEST_P(Economy, ARepeatedRequestIdGetsTheFirstReplyAndChangesNothing)
     Data(Post("SubtractUserVirtualCurrency", Coins(10), ticket));
     EXPECT_EQ(balance(ticket), 280);
 
-    // A day later the key is forgotten.
+    // A day later a purchase's key is forgotten; a week later a coin
+    // batch's is still known (a game that was offline sends it again).
     AdvanceClock(Clocks::DAY_MS + 1000);
-    const std::string again = NewPlayer(1);
-    Data(Post("AddUserVirtualCurrency", Coins(400), again, "run-1"));
-    EXPECT_EQ(balance(again), 680);
+    std::string again = NewPlayer(1);
+    Data(Post("PurchaseItem", BUY_CAT, again, "buy-cat"));
+    EXPECT_EQ(balance(again), 180);
+    AdvanceClock(7 * Clocks::DAY_MS);
+    again = NewPlayer(1);
+    EXPECT_EQ(Data(Post("AddUserVirtualCurrency", Coins(400), again, "run-1")), first);
+    Data(Post("AddUserVirtualCurrency", Coins(25), again, "run-2")); // a later write sweeps old keys
+    EXPECT_EQ(Data(Post("AddUserVirtualCurrency", Coins(400), again, "run-1")), first);
+    EXPECT_EQ(balance(again), 205);
 }
 
 TEST_P(Economy, AKeysFirstAnswerStaysItsAnswerWhenItWasARefusal)

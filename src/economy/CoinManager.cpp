@@ -36,10 +36,11 @@ void CoinManager::SetCoins(int coins)
     CoinsUpdated.Raise(ShownCoins());
 }
 
-void CoinManager::ConfirmBatch(const std::string& requestId, int balance)
+void CoinManager::ConfirmBatch(const std::string& requestId, std::optional<int> balance)
 {
     pending_.Confirm(requestId);
-    SetCoins(balance);
+    if (balance)
+        SetCoins(*balance);
 }
 
 } // namespace tk::game

@@ -10,6 +10,7 @@
 // confirms. Every change of the shown balance raises CoinsUpdated once.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "economy/PendingCoins.h"
@@ -40,8 +41,9 @@ public:
     void SetCoins(int coins);
     // The backend answered the batch with `requestId` with `balance`: the
     // batch's coins leave the unconfirmed ones (when it is the sealed batch)
-    // and `balance` becomes the confirmed balance, announced once.
-    void ConfirmBatch(const std::string& requestId, int balance);
+    // and `balance` becomes the confirmed balance, announced once. Without a
+    // balance nothing is announced: the next balance read tells it.
+    void ConfirmBatch(const std::string& requestId, std::optional<int> balance);
 
     // The unconfirmed coins, for the backend client that sends them.
     PendingCoins& Pending() { return pending_; }

@@ -39,8 +39,16 @@ void EconomyClient::GetUserInventory()
 {
     // A reply without a "GD" balance, or with one outside int32 (the wire
     // type refuses it), leaves the inventory and the wallet alone.
+    const uint64_t changesBefore = appliedChanges_;
     BackendCall(owner_, wire::GetUserInventoryRequest {})
-        .OnSuccess([this](const wire::GetUserInventoryResult& result) {
+        .OnSuccess([this, changesBefore](const wire::GetUserInventoryResult& result) {
+            // A purchase or a coin change applied since this request went
+            // out is not in its reply: taking it would bring back what was
+            // spent or sold. Read again instead.
+            if (changesBefore != appliedChanges_) {
+                GetUserInventory();
+                return;
+            }
             auto balance = result.virtualCurrency.find(CURRENCY);
             if (balance == result.virtualCurrency.end()) {
                 ShowToast(INVENTORY_ERROR_MESSAGE);
@@ -57,7 +65,7 @@ void EconomyClient::GetUserInventory()
             // A batch whose reply was lost may be in this balance already:
             // repeating it now settles that at once instead of showing those
             // coins twice until the next run ends.
-            if (CoinManager::Instance && CoinManager::Instance->Pending().Sealed() && !AnyBusy())
+            if (CoinManager::Instance && CoinManager::Instance->Pending().Sealed() && repeatAfterInventory_ && !AnyBusy())
                 UploadCoins(nullptr, nullptr);
         })
         .OnError([](const BackendError&) { ShowToast(INVENTORY_ERROR_MESSAGE); })
@@ -141,6 +149,7 @@ void EconomyClient::PurchaseItem(const std::string& storeId, const std::string& 
                 return;
             }
             userInventory_->push_back(result.items.front().itemId);
+            ++appliedChanges_;
             if (CoinManager::Instance)
                 CoinManager::Instance->SetCoins(CoinManager::Instance->Coins() - cost);
             Run(onSuccess);
@@ -219,6 +228,9 @@ void EconomyClient::SendCoinBatch(int batchesLeft, Done onSuccess, Done onFailed
         Run(onFailed);
         return;
     }
+    // A sealed batch has gone out before (in this run or an earlier one):
+    // the backend may answer it with the reply it stored then.
+    const bool repeated = CoinManager::Instance->Pending().Sealed().has_value();
     PendingCoins::Batch batch = CoinManager::Instance->Pending().NextBatch();
     Ref<Component> self = &owner_;
     // Set when the next batch goes out from the success handler: the busy
@@ -226,20 +238,37 @@ void EconomyClient::SendCoinBatch(int batchesLeft, Done onSuccess, Done onFailed
     auto handedOn = std::make_shared<bool>(false);
     BackendCall(owner_, wire::AddUserVirtualCurrencyRequest { { CURRENCY, batch.amount } })
         .WithRequestId(batch.requestId)
-        .OnSuccess([this, batchesLeft, handedOn, requestId = batch.requestId, onSuccess, onFailed](
+        .OnSuccess([this, batchesLeft, handedOn, batch, repeated, onSuccess, onFailed](
                        const wire::ModifyUserVirtualCurrencyResult& result) {
             CoinManager* wallet = CoinManager::Instance.get();
             if (!wallet) {
                 Run(onFailed);
                 return;
             }
-            wallet->ConfirmBatch(requestId, result.balance);
+            // Only a reply that adds this batch's coins confirms them.
+            if (result.virtualCurrency != CURRENCY || result.balanceChange != batch.amount) {
+                MalformedReply(wire::AddUserVirtualCurrencyRequest::CALL,
+                    { { "BalanceChange", { "does not match the batch sent" } } });
+                // The batch stays sealed; it goes again with the next upload,
+                // not at once after the inventory read.
+                repeatAfterInventory_ = false;
+                Run(onFailed);
+                GetUserInventory();
+                return;
+            }
+            ++appliedChanges_;
+            repeatAfterInventory_ = true;
+            // The balance of a repeated batch's reply may be older than
+            // purchases made since: the inventory tells the balance now.
+            wallet->ConfirmBatch(batch.requestId, repeated ? std::nullopt : std::optional(result.balance));
             if (wallet->Pending().Unsent() > 0 && batchesLeft > 1) {
                 *handedOn = true;
                 SendCoinBatch(batchesLeft - 1, onSuccess, onFailed);
-                return;
+            } else {
+                Run(onSuccess);
             }
-            Run(onSuccess);
+            if (repeated)
+                GetUserInventory();
         })
         // Any failure, a malformed reply included, confirms nothing: the
         // batch stays sealed and goes again, with its key, next time.
@@ -268,6 +297,7 @@ void EconomyClient::SubtractGold(int amount, Done onSuccess, Done onFailed)
         .WithRequestId(retryKeys_.For(wire::SubtractUserVirtualCurrencyRequest::CALL, signature))
         .OnSuccess([this, signature, onSuccess](const wire::ModifyUserVirtualCurrencyResult& result) {
             retryKeys_.Settle(wire::SubtractUserVirtualCurrencyRequest::CALL, signature);
+            ++appliedChanges_;
             if (CoinManager::Instance)
                 CoinManager::Instance->SetCoins(result.balance);
             Run(onSuccess);

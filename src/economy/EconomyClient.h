@@ -9,6 +9,7 @@
 // Owned by the backend manager, whose component it sends its calls for: a
 // reply that comes after the component has gone is dropped.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -75,6 +76,12 @@ private:
     Component& owner_;
     std::function<bool()> othersBusy_;
     bool busy_ = false;
+    // Purchases and coin changes applied so far; an inventory reply whose
+    // request went out before the last of them is out of date.
+    uint64_t appliedChanges_ = 0;
+    // Whether an inventory reply sends a sealed batch again at once; not
+    // after the backend answered that batch with a reply that did not fit.
+    bool repeatAfterInventory_ = true;
     std::optional<std::vector<std::string>> userInventory_;
     std::optional<StoreItems> store_;
     RetryKeys retryKeys_;

@@ -9,11 +9,9 @@
 // confirms it. A retry after a lost reply therefore repeats exactly the
 // request the backend already knows, and the backend answers it without
 // crediting twice. Coins that arrive while a batch is on its way stay unsent
-// and go with the next batch.
-//
-// FIXME: the backend remembers a request id for a day. A sealed batch first
-// repeated later than that is credited again if its first attempt had in
-// fact reached the backend.
+// and go with the next batch. The backend keeps a coin call's request id
+// for as long as the account lives, so a batch repeated after any time
+// offline still counts once.
 
 #include <cstdint>
 #include <optional>

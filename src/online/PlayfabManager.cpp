@@ -19,7 +19,7 @@ TK_COMPONENT(PlayfabManager)
 }
 
 PlayfabManager::PlayfabManager()
-    : signIn_(*this, NewUserWindow, LoginWindow, [this] { GetUserData(); })
+    : signIn_(*this, NewUserWindow, LoginWindow, [this] { GetUserData(); }, [this] { UploadPendingCoins(); })
     , leaderboards_(*this, [this] { return economy_.Busy(); })
     , economy_(*this, [this] { return leaderboards_.Busy(); })
 {
@@ -39,6 +39,13 @@ void PlayfabManager::OnCreate()
     live.NewUserWindow = NewUserWindow;
     live.LoginWindow = LoginWindow;
     live.signIn_.SignInAgain();
+}
+
+// Coins collected while the game could not sign in go as soon as it has.
+void PlayfabManager::UploadPendingCoins()
+{
+    if (CoinManager::Instance && CoinManager::Instance->CoinPerGame() > 0)
+        UploadCoins(nullptr, nullptr);
 }
 
 void PlayfabManager::GetUserData()

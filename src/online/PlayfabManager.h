@@ -167,6 +167,7 @@ private:
     // after the other without waiting; each reply is handled on its own, in
     // whatever order they come.
     void GetUserData();
+    void UploadPendingCoins();
 
     SignInClient signIn_;
     LeaderboardClient leaderboards_;

@@ -1,5 +1,6 @@
 #include "online/SignInClient.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "online/SceneNames.h"
@@ -16,11 +17,12 @@
 namespace tk::game {
 
 SignInClient::SignInClient(Component& owner, const Ref<SceneObject>& newUserWindow,
-    const Ref<SceneObject>& loginWindow, std::function<void()> signedIn)
+    const Ref<SceneObject>& loginWindow, std::function<void()> signedIn, std::function<void()> signedInOnRetry)
     : owner_(owner)
     , newUserWindow_(newUserWindow)
     , loginWindow_(loginWindow)
     , signedIn_(std::move(signedIn))
+    , signedInOnRetry_(std::move(signedInOnRetry))
 {
 }
 
@@ -43,11 +45,7 @@ void SignInClient::OpenWindow(const Ref<SceneObject>& window)
         PointerRouter::Current()->Focus(field);
 }
 
-void SignInClient::Hide(const Ref<SceneObject>& window)
-{
-    if (window)
-        window->SetActive(false);
-}
+void SignInClient::Hide(const Ref<SceneObject>& window) { SetShown(window, false); }
 
 void SignInClient::Login()
 {
@@ -57,6 +55,7 @@ void SignInClient::Login()
     std::optional<std::string> deviceId = DeviceId::Get(why);
     if (!deviceId) {
         std::fprintf(stderr, "no sign-in with this device: %s\n", why.c_str());
+        retrying_ = false;
         ShowToast(LOGIN_FAILED_MESSAGE);
         return;
     }
@@ -107,7 +106,16 @@ void SignInClient::SendLogin(const wire::LoginWithCustomIdRequest& request, cons
             }
             OnLoginSuccess(result);
         })
-        .OnError([failureMessage](const BackendError& error) {
+        .OnError([this, byName, failureMessage](const BackendError& error) {
+            const bool retry = retrying_;
+            retrying_ = false;
+            if (!byName && error.IsConnectionProblem()) {
+                RetryLater();
+                // The player heard of the first failure; the retries are
+                // silent.
+                if (retry)
+                    return;
+            }
             if (error.IsConnectionProblem() || failureMessage)
                 ShowToast(FailureMessage(error, failureMessage));
             else
@@ -116,9 +124,31 @@ void SignInClient::SendLogin(const wire::LoginWithCustomIdRequest& request, cons
         .Send();
 }
 
+void SignInClient::RetryLater()
+{
+    retryPause_ = retryPause_ == 0 ? FIRST_RETRY_SECONDS : std::min(retryPause_ * 2, LAST_RETRY_SECONDS);
+    owner_.StartRoutine(RetryAfter(retryPause_));
+}
+
+Routine SignInClient::RetryAfter(float seconds)
+{
+    co_await RealSeconds { seconds };
+    // Signed in meanwhile (a scene load signs in again) or being retried
+    // already: nothing to do.
+    if (IsLogin() || retrying_)
+        co_return;
+    retrying_ = true;
+    Login();
+}
+
 void SignInClient::OnLoginSuccess(const wire::LoginResult& result)
 {
     id_ = result.playFabId;
+    const bool afterFailure = retryPause_ != 0;
+    retryPause_ = 0;
+    retrying_ = false;
+    if (afterFailure && signedInOnRetry_)
+        signedInOnRetry_();
     if (result.newlyCreated) {
         // The name is chosen next; there is no profile to read yet.
         OpenWindow(newUserWindow_);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
 
 namespace tk {
 class Component;
@@ -34,10 +35,18 @@ public:
     static constexpr const char* CREATE_FAILED_MESSAGE = "계정 생성에 실패했습니다.";
     static constexpr const char* CREATE_DONE_MESSAGE = "계정 생성에 성공했습니다.";
 
+    // A device sign-in that fails for the connection is tried again while
+    // the game runs, silently, after pauses that start here and double up
+    // to the last (seconds of real time).
+    static constexpr float FIRST_RETRY_SECONDS = 5;
+    static constexpr float LAST_RETRY_SECONDS = 300;
+
     // `newUserWindow` and `loginWindow` are the owner's window fields, read
     // when they are needed (a later scene may hand over new ones).
+    // `signedInOnRetry` runs when a retried sign-in gets through (what waited
+    // for it can go now).
     SignInClient(Component& owner, const Ref<SceneObject>& newUserWindow, const Ref<SceneObject>& loginWindow,
-        std::function<void()> signedIn);
+        std::function<void()> signedIn, std::function<void()> signedInOnRetry);
 
     const std::string& Id() const { return id_; }
     const std::string& UserName() const { return userName_; }
@@ -58,12 +67,19 @@ private:
     static void Hide(const Ref<SceneObject>& window);
     void SendLogin(const wire::LoginWithCustomIdRequest& request, const char* failureMessage);
     void OnLoginSuccess(const wire::LoginResult& result);
+    void RetryLater();
+    Routine RetryAfter(float seconds);
     void SetDisplayName(const std::string& name);
 
     Component& owner_;
     const Ref<SceneObject>& newUserWindow_;
     const Ref<SceneObject>& loginWindow_;
     std::function<void()> signedIn_;
+    std::function<void()> signedInOnRetry_;
+    // The pause before the next retry of the device sign-in; 0 while none
+    // has failed. `retrying_`: the device sign-in under way is a retry.
+    float retryPause_ = 0;
+    bool retrying_ = false;
     std::string id_;
     std::string userName_;
     // The name of the last successful name login: the account to sign in

@@ -142,4 +142,29 @@ TEST_F(EconomyOnServer, AnUploadWhoseReplyWasLostIsRetriedWithoutCreditingTwice)
     EXPECT_EQ(Wallet().Coins(), 8);
 }
 
+TEST_F(EconomyOnServer, AnInventoryReplyThatComesAfterAPurchaseDoesNotSellTheItemTwice)
+{
+    SignIn();
+    Wallet().AddCoins(150);
+    Playfab().UploadCoins({}, {});
+    relay->ForwardAll(*backend);
+    ASSERT_EQ(Wallet().Coins(), 150);
+
+    // The server answers an inventory read before the purchase; the reply
+    // reaches the game only after the purchase's.
+    Playfab().GetUserInventory();
+    auto lateInventory = relay->ForwardHoldingReply();
+    Playfab().PurchaseItem("Item", "Cat", nullptr, nullptr);
+    relay->ForwardAll(*backend);
+    lateInventory();
+    backend->DeliverReplies();
+    relay->ForwardAll(*backend);
+    EXPECT_THAT(*Playfab().UserInventory(), ::testing::ElementsAre("Cat"));
+    EXPECT_EQ(Wallet().Coins(), 50);
+    Toasts::TakePending();
+    Playfab().PurchaseItem("Item", "Cat", nullptr, nullptr);
+    EXPECT_TRUE(transport->held.empty());
+    EXPECT_THAT(Toasts::TakePending(), ::testing::ElementsAre(PlayfabManager::ALREADY_OWNED_MESSAGE));
+}
+
 } // namespace tk::test

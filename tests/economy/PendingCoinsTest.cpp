@@ -51,7 +51,7 @@ protected:
     }
     void Confirm(int balance)
     {
-        transport->ReplyData(0, BalanceData(balance, 0));
+        transport->ReplyData(0, BalanceData(balance, SentAmount()));
         backend->DeliverReplies();
     }
     // What the preferences file itself holds under the wallet's key.
@@ -107,7 +107,9 @@ TEST_F(Unconfirmed, CoinsOfAFailedUploadSurviveARestartAndGoWithTheNextUpload)
     EXPECT_EQ(Wallet().Coins(), 105);
     EXPECT_EQ(Wallet().CoinPerGame(), 0);
     EXPECT_FALSE(Playfab().IsLoading());
-    EXPECT_TRUE(transport->held.empty());
+    // The repeated batch's reply may be an old one: the balance is read again.
+    ASSERT_EQ(transport->held.size(), 1u);
+    EXPECT_EQ(transport->held[0].exchange.call, "GetUserInventory");
 }
 
 TEST_F(Unconfirmed, AReplyTakesOffOnlyWhatItConfirmed)
@@ -133,6 +135,20 @@ TEST_F(Unconfirmed, AReplyTakesOffOnlyWhatItConfirmed)
     Confirm(16);
     EXPECT_EQ(Wallet().ShownCoins(), 16);
     EXPECT_EQ(Wallet().CoinPerGame(), 0);
+}
+
+TEST_F(Unconfirmed, OnlyTheSealedBatchsOwnIdConfirmsIt)
+{
+    PendingCoins coins;
+    coins.Add(5);
+    const PendingCoins::Batch batch = coins.NextBatch();
+    coins.Add(2);
+    EXPECT_FALSE(coins.Confirm("another-batch"));
+    EXPECT_EQ(coins.Total(), 7);
+    EXPECT_TRUE(coins.Confirm(batch.requestId));
+    EXPECT_EQ(coins.Total(), 2);
+    EXPECT_FALSE(coins.Confirm(batch.requestId)) << "a second reply to it takes nothing more";
+    EXPECT_EQ(coins.Total(), 2);
 }
 
 TEST_F(Unconfirmed, ARewardFindingTheClientBusyIsKeptOnDiskAndSentOnceItIsFree)

@@ -27,6 +27,24 @@ TEST_F(Economy, InventoryKeepsEveryInstanceInOrderAndSetsTheWallet)
     EXPECT_EQ(raised, 1);
 }
 
+TEST_F(Economy, AnInventoryReplyWithoutTheFieldsTheGameNeverReadsIsTaken)
+{
+    for (const char* field : { "ItemInstanceId", "PurchaseDate", "UnitCurrency", "UnitPrice" }) {
+        SCOPED_TRACE(field);
+        Fresh();
+        json data = InventoryData({ "Cat", "Dog" }, 70);
+        for (json& item : data["Inventory"])
+            item.erase(field);
+        LoadInventory({}, 0);
+        Playfab().GetUserInventory();
+        Answer(data);
+        EXPECT_TRUE(Toasts::TakePending().empty());
+        ASSERT_TRUE(Playfab().UserInventory());
+        EXPECT_THAT(*Playfab().UserInventory(), ElementsAre("Cat", "Dog"));
+        EXPECT_EQ(Wallet().Coins(), 70);
+    }
+}
+
 TEST_F(Economy, AnInventoryReplyThatBreaksTheProtocolChangesNothing)
 {
     LoadInventory({ "Dog" }, 40);

@@ -410,4 +410,42 @@ TEST_F(SignIn, TheRequestWindowRetriesTheDeviceSignInOrOpensTheNameLogin)
     EXPECT_TRUE(Live().IsLogin());
 }
 
+TEST_F(SignIn, ADeviceSignInLostToTheConnectionIsTriedAgainQuietlyWithGrowingPauses)
+{
+    Start();
+    ASSERT_THAT(Calls(), ElementsAre("LoginWithCustomID"));
+    game::CoinManager::Instance->AddCoins(6); // collected while offline
+    Disconnect();
+    EXPECT_THAT(Toasts::TakePending(), ElementsAre(CONNECTION_BAD));
+    // Seconds of real time, one a frame, until each retry goes out.
+    std::vector<int> pauses;
+    for (int tries = 0; tries < 8; ++tries) {
+        int seconds = 0;
+        while (transport->held.empty() && seconds < 1000) {
+            engine->RunFrame(1.0f / 60, 1.0);
+            ++seconds;
+        }
+        pauses.push_back(seconds);
+        ASSERT_THAT(Calls(), ElementsAre("LoginWithCustomID"));
+        if (tries < 7)
+            Disconnect();
+    }
+    EXPECT_THAT(pauses, ElementsAre(5, 10, 20, 40, 80, 160, 300, 300));
+    EXPECT_TRUE(Toasts::TakePending().empty());
+    // Once through, the coins that waited go up with the sign-in's reads.
+    Answer(LoginReply(false));
+    EXPECT_THAT(Calls(), ::testing::UnorderedElementsAre("AddUserVirtualCurrency", "GetPlayerProfile"));
+    EXPECT_EQ(Request(0)["Amount"], 6);
+}
+
+TEST_F(SignIn, ARefusedSignInIsNotTriedAgain)
+{
+    Start();
+    Refuse();
+    Toasts::TakePending();
+    for (int seconds = 0; seconds < 400; ++seconds)
+        engine->RunFrame(1.0f / 60, 1.0);
+    EXPECT_TRUE(transport->held.empty());
+}
+
 } // namespace tk::test
