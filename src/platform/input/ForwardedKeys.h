@@ -36,6 +36,7 @@ public:
     // The input method's composition (empty: none) and its commits.
     void Composed(const std::string& composition);
     void Committed();
+    bool composing() const { return !composition_.empty(); }
     // Forgets what is pending: text input stopped, or the window lost focus.
     void Clear();
 

@@ -64,6 +64,14 @@ bool ToEditKey(const SDL_Keysym& key, EditKey& out)
     }
 }
 
+EditEvent TextEdit(std::string text)
+{
+    EditEvent edit;
+    edit.kind = EditEvent::Kind::Text;
+    edit.text = std::move(text);
+    return edit;
+}
+
 } // namespace
 
 void SdlInputSource::SetWindowSize(Vec2 units, Vec2 pixels)
@@ -121,16 +129,15 @@ void SdlInputSource::Key(int32_t sym, uint16_t mod, bool down)
 
 void SdlInputSource::EventsHandled()
 {
+    for (std::string& text : state_.heldText)
+        state_.system->Edited(TextEdit(std::move(text)));
+    state_.heldText.clear();
     for (ForwardedKeys::Press& press : state_.forwarded.TakeForwarded()) {
         Key(press.sym, press.mod, true);
         // Text only from a key alone: with a modifier it may be the input
         // method's own command (Shift+Space switches the Hangul engine).
-        if (!press.text.empty() && press.mod == 0) {
-            EditEvent edit;
-            edit.kind = EditEvent::Kind::Text;
-            edit.text = std::move(press.text);
-            state_.system->Edited(std::move(edit));
-        }
+        if (!press.text.empty() && press.mod == 0)
+            state_.system->Edited(TextEdit(std::move(press.text)));
         Key(press.sym, press.mod, false);
     }
 }
@@ -138,6 +145,8 @@ void SdlInputSource::EventsHandled()
 void SdlInputSource::Handle(const SDL_Event& e)
 {
     InputSystem& input = *state_.system;
+    const bool afterKeyDown = state_.afterKeyDown;
+    state_.afterKeyDown = e.type == SDL_KEYDOWN;
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -186,11 +195,15 @@ void SdlInputSource::Handle(const SDL_Event& e)
             state_.forwarded.Pressed(std::move(press));
         break;
     case SDL_TEXTINPUT: {
+        // A key's own text with its key-down while the input method composes:
+        // the input method declined the key and commits its syllable for the
+        // same press after it, once SDL reads the input method's answer.
+        if (afterKeyDown && state_.forwarded.composing()) {
+            state_.heldText.emplace_back(e.text.text);
+            break;
+        }
         state_.forwarded.Committed();
-        EditEvent edit;
-        edit.kind = EditEvent::Kind::Text;
-        edit.text = e.text.text;
-        input.Edited(std::move(edit));
+        input.Edited(TextEdit(e.text.text));
         break;
     }
     case SDL_TEXTEDITING: {

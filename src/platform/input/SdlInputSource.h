@@ -7,6 +7,8 @@
 // event to Handle.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/input/ForwardedKeys.h"
 #include "platform/math/MathTypes.h"
@@ -46,6 +48,8 @@ private:
         Vec2 pictureOrigin { 0, 0 };
         Vec2 pictureSize { 0, 0 };
         ForwardedKeys forwarded;
+        bool afterKeyDown = false; // the last event was a key-down
+        std::vector<std::string> heldText;
     };
     void TextInputChanged(bool active, const Rect& area);
     // A key going down or up, from SDL or handed back by the input method.
