@@ -80,7 +80,7 @@ xdotool windowfocus --sync "$window" || fail "cannot give the game the keyboard"
 # The name window opens when the new account's sign-in comes back.
 signed_in() { [ "$(sqlite3 "$WORK/data/backend.db" 'select count(*) from sessions' 2>/dev/null)" -gt 0 ]; }
 wait_for 30 signed_in || fail "the game never signed in"
-sleep 1 # the reply reaches the game on its next frames
+sleep 2 # the reply reaches the game on its next frames
 
 for key in "${KEYS[@]}"; do
   xdotool key "$key"
