@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/input/InputSystem.h"
+#include "platform/input/X11KeyPress.h"
 
 namespace tk {
 
@@ -20,10 +21,15 @@ void SdlInputSource::TextInputChanged(bool active, const Rect& area)
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
+    // The window system's key presses come along while a field has the
+    // keyboard, to find the keys the input method hands back.
     if (!active) {
         SDL_StopTextInput();
+        SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+        state_.forwarded.Clear();
         return;
     }
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     // Screen pixels (bottom left) to window units (top left), for the
     // candidate window.
     Vec2 scale = state_.pixels.x > 0 && state_.units.x > 0 ? state_.units / state_.pixels : Vec2(1);
@@ -56,6 +62,14 @@ bool ToEditKey(const SDL_Keysym& key, EditKey& out)
     case SDLK_x: out = EditKey::Cut; return ctrl;
     default: return false;
     }
+}
+
+EditEvent TextEdit(std::string text)
+{
+    EditEvent edit;
+    edit.kind = EditEvent::Kind::Text;
+    edit.text = std::move(text);
+    return edit;
 }
 
 } // namespace
@@ -94,9 +108,45 @@ Vec2 SdlInputSource::ToPixels(uint32_t windowId, Vec2 point, bool normalised) co
     return state_.pictureSize.x > 0 ? inWindow - state_.pictureOrigin : inWindow;
 }
 
+void SdlInputSource::Key(int32_t sym, uint16_t mod, bool down)
+{
+    InputSystem& input = *state_.system;
+    SDL_Keysym keysym {};
+    keysym.sym = sym;
+    keysym.mod = mod;
+    if (EditKey key; down && ToEditKey(keysym, key)) {
+        EditEvent edit;
+        edit.kind = EditEvent::Kind::Key;
+        edit.key = key;
+        edit.shift = mod & KMOD_SHIFT;
+        input.Edited(std::move(edit));
+    }
+    if (sym == SDLK_SPACE)
+        input.KeyChanged(KeyCode::Space, down);
+    else if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK)
+        input.KeyChanged(KeyCode::Back, down);
+}
+
+void SdlInputSource::EventsHandled()
+{
+    for (std::string& text : state_.heldText)
+        state_.system->Edited(TextEdit(std::move(text)));
+    state_.heldText.clear();
+    for (ForwardedKeys::Press& press : state_.forwarded.TakeForwarded()) {
+        Key(press.sym, press.mod, true);
+        // Text only from a key alone: with a modifier it may be the input
+        // method's own command (Shift+Space switches the Hangul engine).
+        if (!press.text.empty() && press.mod == 0)
+            state_.system->Edited(TextEdit(std::move(press.text)));
+        Key(press.sym, press.mod, false);
+    }
+}
+
 void SdlInputSource::Handle(const SDL_Event& e)
 {
     InputSystem& input = *state_.system;
+    const bool afterKeyDown = state_.afterKeyDown;
+    state_.afterKeyDown = e.type == SDL_KEYDOWN;
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -140,14 +190,24 @@ void SdlInputSource::Handle(const SDL_Event& e)
         input.Scrolled(Vec2(e.wheel.preciseX, e.wheel.preciseY) * flip);
         break;
     }
+    case SDL_SYSWMEVENT:
+        if (ForwardedKeys::Press press; ReadX11KeyPress(e, press))
+            state_.forwarded.Pressed(std::move(press));
+        break;
     case SDL_TEXTINPUT: {
-        EditEvent edit;
-        edit.kind = EditEvent::Kind::Text;
-        edit.text = e.text.text;
-        input.Edited(std::move(edit));
+        // A key's own text with its key-down while the input method composes:
+        // the input method declined the key and commits its syllable for the
+        // same press after it, once SDL reads the input method's answer.
+        if (afterKeyDown && state_.forwarded.composing()) {
+            state_.heldText.emplace_back(e.text.text);
+            break;
+        }
+        state_.forwarded.Committed();
+        input.Edited(TextEdit(e.text.text));
         break;
     }
     case SDL_TEXTEDITING: {
+        state_.forwarded.Composed(e.edit.text);
         EditEvent edit;
         edit.kind = EditEvent::Kind::Composition;
         edit.text = e.edit.text;
@@ -156,25 +216,15 @@ void SdlInputSource::Handle(const SDL_Event& e)
         break;
     }
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const SDL_Keycode sym = e.key.keysym.sym;
-        const bool down = e.type == SDL_KEYDOWN;
-        if (EditKey key; down && ToEditKey(e.key.keysym, key)) {
-            EditEvent edit;
-            edit.kind = EditEvent::Kind::Key;
-            edit.key = key;
-            edit.shift = e.key.keysym.mod & KMOD_SHIFT;
-            input.Edited(std::move(edit));
-        }
-        if (sym == SDLK_SPACE)
-            input.KeyChanged(KeyCode::Space, down);
-        else if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK)
-            input.KeyChanged(KeyCode::Back, down);
+    case SDL_KEYUP:
+        if (e.type == SDL_KEYDOWN)
+            state_.forwarded.KeyDown();
+        Key(e.key.keysym.sym, e.key.keysym.mod, e.type == SDL_KEYDOWN);
         break;
-    }
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             state_.fingerDown = false;
+            state_.forwarded.Clear();
             input.ReleaseAll();
         }
         break;

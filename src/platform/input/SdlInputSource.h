@@ -7,7 +7,10 @@
 // event to Handle.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "platform/input/ForwardedKeys.h"
 #include "platform/math/MathTypes.h"
 #include "platform/math/Rect.h"
 
@@ -25,6 +28,8 @@ public:
     SdlInputSource& operator=(const SdlInputSource&) = delete;
 
     void Handle(const SDL_Event& event);
+    // SDL's queue is empty: the input method has answered every key press.
+    void EventsHandled();
     // The window size (in SDL's window units and in pixels) to use when an
     // event's window cannot be looked up.
     void SetWindowSize(Vec2 units, Vec2 pixels);
@@ -42,8 +47,13 @@ private:
         Vec2 pixels { 0, 0 };
         Vec2 pictureOrigin { 0, 0 };
         Vec2 pictureSize { 0, 0 };
+        ForwardedKeys forwarded;
+        bool afterKeyDown = false; // the last event was a key-down
+        std::vector<std::string> heldText;
     };
     void TextInputChanged(bool active, const Rect& area);
+    // A key going down or up, from SDL or handed back by the input method.
+    void Key(int32_t sym, uint16_t mod, bool down);
     // Window units (origin top left) to pixels (origin bottom left).
     Vec2 ToPixels(uint32_t windowId, Vec2 point, bool normalised) const;
     State state_;

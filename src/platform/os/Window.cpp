@@ -88,6 +88,7 @@ void Window::PollEvents(SdlInputSource& input, const std::function<void(WindowEv
                 || (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT))))
             ToggleFullscreen();
     }
+    input.EventsHandled();
 }
 
 void Window::ToggleFullscreen()

@@ -163,14 +163,24 @@ void TextInput::OnEdit(const EditEvent& e)
 {
     Sync();
     const int size = static_cast<int>(codepoints_.size());
+    // Only the very next commit can be the input method's own copy of what
+    // Enter took; the composition ending in between does not count.
+    std::u32string echo = std::move(enterCommitted_);
+    enterCommitted_.clear();
     switch (e.kind) {
-    case EditEvent::Kind::Text:
+    case EditEvent::Kind::Text: {
         composition_.clear();
         compositionText_.clear();
-        Insert(DecodeUtf8(e.text));
+        std::u32string incoming = DecodeUtf8(e.text);
+        if (!echo.empty() && incoming == echo)
+            return;
+        Insert(incoming);
         Changed();
         return;
+    }
     case EditEvent::Kind::Composition:
+        if (e.text.empty())
+            enterCommitted_ = std::move(echo);
         if (!e.text.empty() && HasSelection()) {
             DeleteSelection();
             Changed();
@@ -228,6 +238,9 @@ void TextInput::OnEdit(const EditEvent& e)
         Changed();
         break;
     case EditKey::Enter:
+        // An input method that lets Enter through commits its syllable just
+        // after it; the field has taken it already.
+        enterCommitted_ = composition_;
         CommitComposition();
         onSubmit.Invoke(text);
         break;

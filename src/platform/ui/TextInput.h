@@ -3,7 +3,8 @@
 // system's text input, so an input method can compose Hangul in it); the
 // composition in progress shows inline, underlined, at the caret until the
 // input method commits it (or the field does: on losing the keyboard, and
-// on Enter, which then submits the whole text). Backspace and Delete remove whole code points;
+// on Enter, which then submits the whole text; the input method's own
+// commit of that syllable right after Enter is then dropped). Backspace and Delete remove whole code points;
 // Left, Right, Home and End move the caret (with Shift they select);
 // Ctrl+A/C/V/X select all, copy, paste and cut through the clipboard. Enter
 // runs onSubmit with the text; Escape gives the keyboard up.
@@ -80,6 +81,9 @@ private:
     std::u32string composition_;
     std::string compositionText_;
     int compositionCursor_ = 0;
+    // What Enter took from the composition: the input method's commit of the
+    // same text, when it comes next, is not typed a second time.
+    std::u32string enterCommitted_;
     int caret_ = 0, anchor_ = 0;
     bool focused_ = false;
     float blinkFrom_ = 0;

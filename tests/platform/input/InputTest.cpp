@@ -222,6 +222,33 @@ TEST_F(SdlInput, Keys_MapSpaceAndBothBackKeys_AndFocusLossReleasesAll)
     EXPECT_TRUE(Input::GetPointerUp());
 }
 
+// An input method that declines a key while composing commits its syllable
+// for that press; SDL sends the key's own text first, the syllable later.
+TEST_F(SdlInput, AKeysTextWaitsForTheSyllableItsPressCommits)
+{
+    auto text = [&](Uint32 type, const char* s) {
+        SDL_Event e {};
+        e.type = type;
+        std::snprintf(type == SDL_TEXTINPUT ? e.text.text : e.edit.text, sizeof e.text.text, "%s", s);
+        source.Handle(e);
+    };
+    text(SDL_TEXTEDITING, "지");
+    Key(SDL_KEYDOWN, SDLK_2);
+    text(SDL_TEXTINPUT, "2");
+    text(SDL_TEXTEDITING, "");
+    text(SDL_TEXTINPUT, "지");
+    source.EventsHandled();
+    Key(SDL_KEYDOWN, SDLK_3); // nothing composing: the text goes on at once
+    text(SDL_TEXTINPUT, "3");
+    text(SDL_TEXTINPUT, "!");
+    source.EventsHandled();
+    system.ReadInput();
+    std::vector<std::string> typed;
+    for (const EditEvent& e : Input::EditEvents())
+        typed.push_back(std::string(e.kind == EditEvent::Kind::Text ? "text " : "composing ") + e.text);
+    EXPECT_EQ(typed, (std::vector<std::string> { "composing 지", "composing ", "text 지", "text 2", "text 3", "text !" }));
+}
+
 TEST_F(SdlInput, TextCompositionEditingKeysAndTheWheelArriveInOrder)
 {
     auto key = [&](SDL_Keycode sym, Uint16 mod, Uint32 type = SDL_KEYDOWN) {
