@@ -11,12 +11,6 @@ namespace tk::server::test {
 
 namespace {
 
-const Json BUY_CAT = { { "ItemId", "Cat" }, { "VirtualCurrency", "GD" }, { "Price", 100 }, { "StoreId", "Item" } };
-
-Json Coins(int amount)
-{
-    return { { "VirtualCurrency", "GD" }, { "Amount", amount } };
-}
 
 Json Statistic(int value)
 {

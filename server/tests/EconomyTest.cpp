@@ -10,17 +10,6 @@ namespace tk::server::test {
 
 using Economy = ServerFixture;
 
-namespace {
-
-const Json BUY_CAT = { { "ItemId", "Cat" }, { "VirtualCurrency", "GD" }, { "Price", 100 }, { "StoreId", "Item" } };
-
-Json Coins(int amount)
-{
-    return { { "VirtualCurrency", "GD" }, { "Amount", amount } };
-}
-
-} // namespace
-
 TEST_P(Economy, SixteenConcurrentPurchasesOnTwoInstancesNeverOverspend)
 {
     const std::string ticket = NewPlayer(1);

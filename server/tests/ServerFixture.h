@@ -20,6 +20,11 @@ namespace tk::server::test {
 
 using Json = nlohmann::json;
 
+// Bodies the call tests share: buying the cat at its price, and a coin call.
+inline const Json BUY_CAT = { { "ItemId", "Cat" }, { "VirtualCurrency", "GD" }, { "Price", 100 }, { "StoreId", "Item" } };
+
+inline Json Coins(int amount) { return { { "VirtualCurrency", "GD" }, { "Amount", amount } }; }
+
 struct HttpReply {
     int status = 0; // 0: no reply at all
     Json body;

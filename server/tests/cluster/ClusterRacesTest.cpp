@@ -30,8 +30,6 @@ HttpReply CallUntilAnswered(int port, const std::string& call, const Json& body,
     return reply;
 }
 
-const Json BUY_CAT = { { "ItemId", "Cat" }, { "VirtualCurrency", "GD" }, { "Price", 100 }, { "StoreId", "Item" } };
-
 } // namespace
 
 TEST(Cluster, SixteenPurchasesRacingAcrossInstancesGrantOnlyWhatTheBalancePays)
