@@ -35,7 +35,11 @@ int RunOffscreenLoop(Engine& engine, const LaunchOptions& options, const FontFil
         engine.AddSystem(render);
         if (PointerRouter* router = PointerRouter::Current())
             router->SetScreenSize(DEFAULT_SCREEN_WIDTH, DEFAULT_SCREEN_HEIGHT);
-        RunHeadlessLoop(engine, options, afterFrame);
+        RunHeadlessLoop(engine, options, [&] {
+            context->Finish();
+            if (afterFrame)
+                afterFrame();
+        });
         status = SaveScreenshotIfAsked(render, options);
         engine.RemoveSystem(render);
     }

@@ -164,6 +164,9 @@ void RunReport::PrintSummary() const
     std::printf("  render ms  p50 %.3f  p99 %.3f  max %.3f\n", render.p50, render.p99, render.max);
     std::printf("  frames that laid a holder: max %.3f ms (%.2f x the median frame)\n", spawnFrameMsMax_,
         total.p50 > 0 ? spawnFrameMsMax_ / total.p50 : 0.0);
+    double peak = rssPeakMb_, now = rssEndMb_;
+    ReadRss(peak, now);
+    std::printf("  memory MB  resident peak %.1f  end %.1f\n", peak, now);
 }
 
 } // namespace tk::app

@@ -206,7 +206,10 @@ void UIManager::StartGame()
     SetShown(newBestMessage, false);
     SetShown(requestLoginWindow, false);
     CharacterScroller* carousel = CharacterScroller::Instance.get();
-    if (carousel && carousel->hasMoved)
+    // hasMoved is cleared when the carousel reads the next press; a press
+    // that came in this very frame (a quick tap, pressed and released at
+    // once) began after any drag ended, so it is a tap whatever the flag says.
+    if (carousel && carousel->hasMoved && !Input::GetPointerDown())
         return;
     if (carousel && !carousel->IsUnlocked()) {
         if (confirmWindow)

@@ -41,6 +41,28 @@ TEST_F(CarouselSnap, TheLineGlidesAtOneSpeedForTheSnapTimeAndStopsExactly)
     }
 }
 
+// Frame times that do not divide the snap time: the step that would pass the
+// target is cut to what remains, so the row never overshoots and stops exactly.
+TEST_F(CarouselSnap, WithUnevenFrameTimesTheLineStillStopsExactly)
+{
+    const float frameTimes[] = { 0.05f, 0.013f, 0.071f, 0.029f, 0.11f, 0.017f };
+    for (float distance : { 1.2f, -4.4f }) {
+        SCOPED_TRACE(distance);
+        TearDown();
+        SetUp();
+        auto& carousel = Build(ScrollerStyle::Line, 3, 1);
+        const float start = Clone(0).localPosition().x;
+        carousel.StartRoutine(carousel.SnapAndRotate(distance));
+        for (int frame = 0; frame < 40; ++frame) {
+            float dt = frameTimes[frame % std::size(frameTimes)];
+            engine->RunFrame(dt, dt);
+            float moved = Clone(0).localPosition().x - start;
+            EXPECT_LE(std::abs(moved), std::abs(distance) + 1e-5f) << "frame " << frame << " went past the target";
+        }
+        EXPECT_NEAR(Clone(0).localPosition().x, start + distance, 1e-5);
+    }
+}
+
 TEST_F(CarouselSnap, AReleaseChoosesTheNearestCloneAndGlidesItOntoTheCentre)
 {
     struct Case {

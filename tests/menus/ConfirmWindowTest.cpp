@@ -52,13 +52,13 @@ TEST_F(Confirmation, ShowAsksWithTheItemsNameAndPriceAndKeepsTheFirstFormat)
     Ready();
     window->Show("Cat");
     EXPECT_TRUE(Open());
-    EXPECT_EQ(window->Message->text, "고양이을(를) 구매할까요?");
+    EXPECT_EQ(window->Message->text, "고양이를 구매할까요?");
     EXPECT_EQ(window->priceLabel->text, "100");
     EXPECT_TRUE(window->priceTag->activeSelf());
     // The format is read once; the name anew at every Show.
     Localization::Set("ko", { { "confirmTemplate", "{0}?" }, { "Dog", "멍멍이" } });
     window->Show("Dog");
-    EXPECT_EQ(window->Message->text, "멍멍이을(를) 구매할까요?");
+    EXPECT_EQ(window->Message->text, "멍멍이를 구매할까요?");
     EXPECT_EQ(window->priceLabel->text, "200");
     EXPECT_EQ(window->ItemId(), "Dog");
 }
@@ -136,9 +136,9 @@ TEST_F(Confirmation, TheGeneratedStoreRowsOpenTheWindowForTheirItem)
     };
     walk(store->transform());
     ASSERT_EQ(buys.size(), 5u);
-    const std::pair<const char*, const char*> expected[] = { { "Cat", "고양이을(를) 구매할까요?" },
-        { "Dog", "강아지을(를) 구매할까요?" }, { "Penguin", "펭귄을(를) 구매할까요?" }, { "Lion", "사자을(를) 구매할까요?" },
-        { "remove_ads", "광고 제거을(를) 구매할까요?" } };
+    const std::pair<const char*, const char*> expected[] = { { "Cat", "고양이를 구매할까요?" },
+        { "Dog", "강아지를 구매할까요?" }, { "Penguin", "펭귄을 구매할까요?" }, { "Lion", "사자를 구매할까요?" },
+        { "remove_ads", "광고 제거를 구매할까요?" } };
     for (size_t i = 0; i < buys.size(); ++i) {
         buys[i]->Click();
         EXPECT_TRUE(shown->sceneObject().activeInHierarchy());

@@ -44,6 +44,21 @@ TEST_F(DailyReward, AFreshInstallationIsReadyNow)
     EXPECT_FALSE(Preferences::HasKey(KEY));
 }
 
+// With the clock stopped the wait reaches exactly zero, and zero is ready.
+TEST_F(DailyReward, TheRewardIsReadyAtExactlyZeroTimeLeft)
+{
+    TimeZone zone("KST-9");
+    FrozenClock frozen(DateTime::FromCivil(2024, 3, 1, 12, 0, 0, DateTimeKind::Utc).ticks);
+    auto& reward = MakeController();
+    const DateTime now = DateTime::Now();
+    reward.StoreNextRewardTime(now.Add({ 1 }));
+    EXPECT_EQ(reward.TimeUntilReward(), TimeSpan { 1 });
+    EXPECT_FALSE(reward.CanRewardNow()) << "one tick left";
+    reward.StoreNextRewardTime(now);
+    EXPECT_EQ(reward.TimeUntilReward(), TimeSpan {});
+    EXPECT_TRUE(reward.CanRewardNow()) << "nothing left";
+}
+
 TEST_F(DailyReward, CollectingWaitsSixHoursByTheWallClock)
 {
     TimeZone zone("KST-9");

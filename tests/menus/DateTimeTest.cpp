@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "menus/DateTime.h"
@@ -150,6 +151,71 @@ TEST(DateTime, ALocalMomentJustBeforeYearOneWrapsAndReadsBack)
     EXPECT_LT(packed, 0);
     EXPECT_GT(static_cast<uint64_t>(packed) & ((uint64_t { 1 } << 62) - 1), (uint64_t { 1 } << 62) - uint64_t(TimeSpan::TICKS_PER_DAY));
     EXPECT_EQ(DateTime::FromBinary(packed), early);
+}
+
+// A local moment is read back with the offset in force at that moment, not
+// today's: stored in New York's winter and read there in summer it is still
+// 19:00 EST, and a summer moment read in winter is still in daylight time.
+TEST(DateTime, AStoredLocalTimeTakesTheOffsetOfItsOwnMoment)
+{
+    TimeZone zone(NEW_YORK);
+    struct Case {
+        int todayMonth;         // the frozen clock's month
+        const char* storedUtc;  // what was stored, as its UTC civil time
+        int y, mo, d, h;        // read back as local time
+    } cases[] = {
+        { 7, "2024-01-01 00:00", 2023, 12, 31, 19 },
+        { 1, "2024-07-01 16:00", 2024, 7, 1, 12 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storedUtc);
+        FrozenClock frozen(DateTime::FromCivil(2024, c.todayMonth, 15, 12, 0, 0, DateTimeKind::Utc).ticks);
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+        ASSERT_EQ(std::sscanf(c.storedUtc, "%d-%d-%d %d:%d", &y, &mo, &d, &h, &mi), 5);
+        std::string why;
+        auto read = DateTime::FromStoredText(LocalTextOfUtc(y, mo, d, h, mi), why);
+        ASSERT_TRUE(read) << why;
+        EXPECT_EQ(*read, DateTime::FromCivil(c.y, c.mo, c.d, c.h, 0, 0, DateTimeKind::Local));
+    }
+}
+
+// The two kind bits, and the wrap at year one both ways: a writer east of UTC
+// wraps a UTC count below zero under 2^62 (bit 62 stays clear), and a reader
+// west of UTC whose local time would fall before year one moves it a day on.
+TEST(DateTime, KindBitsAndTheYearOneWrapAreExact)
+{
+    constexpr uint64_t LOCAL = uint64_t { 1 } << 63;
+    constexpr uint64_t UTC_KIND = uint64_t { 1 } << 62;
+    constexpr int64_t HOUR = TimeSpan::TICKS_PER_HOUR;
+    {
+        TimeZone zone(SEOUL);
+        DateTime early = DateTime::FromCivil(1, 1, 1, 5, 0, 0, DateTimeKind::Local);
+        EXPECT_EQ(static_cast<uint64_t>(early.ToBinary()), LOCAL | (UTC_KIND - 4 * HOUR)) << "20:00 UTC the day before";
+        EXPECT_EQ(DateTime::FromBinary(early.ToBinary()), early);
+    }
+    {
+        TimeZone zone(NEW_YORK);
+        EXPECT_EQ(DateTime::FromBinary(static_cast<int64_t>(LOCAL)),
+            DateTime::FromCivil(1, 1, 1, 19, 0, 0, DateTimeKind::Local))
+            << "00:00 UTC of year one is 19:00 the evening before in New York, moved a day on";
+        EXPECT_EQ(DateTime::FromBinary(static_cast<int64_t>(LOCAL | (6 * HOUR))),
+            DateTime::FromCivil(1, 1, 1, 1, 0, 0, DateTimeKind::Local));
+    }
+    const int64_t ticks = 5 * HOUR;
+    struct Case {
+        uint64_t packed;
+        DateTimeKind kind;
+    } cases[] = {
+        { uint64_t(ticks), DateTimeKind::Unspecified },
+        { UTC_KIND | uint64_t(ticks), DateTimeKind::Utc },
+    };
+    for (const Case& c : cases) {
+        auto read = DateTime::FromBinary(static_cast<int64_t>(c.packed));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->kind, c.kind);
+        EXPECT_EQ(read->ticks, ticks);
+        EXPECT_EQ(static_cast<uint64_t>(read->ToBinary()), c.packed);
+    }
 }
 
 TEST(TimeSpan, ComponentsDropTheLargerUnits)

@@ -435,4 +435,40 @@ TEST_F(PlayButton, StartsTheRunOnReleaseSoThePressIsNeverTheRunsFirstHop)
     EXPECT_EQ(runner->FindClosestLane(), lane);
 }
 
+// A drag of the carousel leaves its guard set until the next press is read.
+// A tap whose press and release land in one frame right after the drag
+// began after the drag ended: it plays. A release that ends the drag itself
+// still does not.
+TEST_F(PlayButton, AQuickTapRightAfterACarouselDragPlays)
+{
+    SignIn();
+    const Template& character = LoadTemplate("carousel_character");
+    game::CharacterManager::Instance->characters.assign(3, &character);
+    SceneObject& panel = engine->CreateObject("carousel");
+    auto& carousel = AddInBatch<game::CharacterScroller>(panel, [](game::CharacterScroller& c) {
+        c.usingDefaultPosition = false;
+        c.centerPoint = { 0, -500, 0 };
+    });
+    Frames(1);
+    const Vec2 onPlay { 135, 221 };
+    // A drag that starts on the button and is let go there: no run.
+    scripted->PressPointer(onPlay);
+    Frames(1);
+    for (int x = 135; x <= 175; x += 10) {
+        scripted->MovePointer({ float(x), 221 });
+        Frames(1);
+    }
+    scripted->MovePointer(onPlay);
+    Frames(1);
+    ASSERT_TRUE(carousel.hasMoved);
+    scripted->ReleasePointer();
+    Frames(2);
+    EXPECT_EQ(Game().GetGameState(), GameState::Prepare) << "the release of a drag";
+    Frames(30); // the glide ends
+    scripted->PressPointer(onPlay);
+    scripted->ReleasePointer();
+    Frames(2);
+    EXPECT_EQ(Game().GetGameState(), GameState::Playing) << "a tap in one frame after the drag";
+}
+
 } // namespace tk::test

@@ -41,6 +41,15 @@ private:
     std::optional<std::string> before_;
 };
 
+// Stops the wall clock at a UTC moment for its lifetime.
+class FrozenClock {
+public:
+    explicit FrozenClock(int64_t utcTicks) { SystemClock::Freeze(utcTicks); }
+    ~FrozenClock() { SystemClock::Thaw(); }
+    FrozenClock(const FrozenClock&) = delete;
+    FrozenClock& operator=(const FrozenClock&) = delete;
+};
+
 class MenusFixture : public RunFixture {
 protected:
     void SetUp() override

@@ -1,5 +1,7 @@
 #include "platform/l10n/CompositeFormat.h"
 
+#include "platform/l10n/KoreanParticles.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -130,6 +132,10 @@ FormatResult FormatComposite(std::string_view format, std::span<const FormatArg>
             value = width > 0 ? std::string(pad - value.size(), ' ') + value : value + std::string(pad - value.size(), ' ');
         text += value;
         i = close;
+        if (ParticleChoice particle = ChooseParticle(value, format.substr(close + 1)); particle.length > 0) {
+            text += particle.chosen;
+            i += particle.length;
+        }
     }
     return { std::move(text), {} };
 }

@@ -3,7 +3,8 @@
 // "{0,5}" (right-aligned in 5), "{0,-5}" (left), "{{" and "}}" for literal
 // braces. Format strings: D<n> (integers, at least n digits), N<n> (thousands
 // separators, n decimals), F<n> (n decimals), X<n> (hexadecimal); none writes
-// the value as it is.
+// the value as it is. A Korean particle pair written after an item, as in
+// "{0}을(를)", becomes the one form the item's text takes (KoreanParticles.h).
 //
 // A broken format (an unclosed brace, a stray "}", a bad index or format
 // string) or an index past the arguments never throws: the result says what

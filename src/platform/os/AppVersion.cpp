@@ -2,8 +2,8 @@
 
 namespace tk {
 
-// FIXME: raise with each release; nothing derives it from the build yet.
-const char* AppVersion() { return "1.0"; }
+// The project's version in CMakeLists.txt.
+const char* AppVersion() { return TK_APP_VERSION; }
 
 RuntimePlatform CurrentPlatform() { return RuntimePlatform::Desktop; }
 

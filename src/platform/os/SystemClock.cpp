@@ -1,6 +1,7 @@
 #include "platform/os/SystemClock.h"
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <ctime>
 
@@ -9,6 +10,8 @@ namespace tk {
 namespace {
 
 std::atomic<int64_t> shiftTicks { 0 };
+constexpr int64_t NOT_FROZEN = INT64_MIN;
+std::atomic<int64_t> frozenTicks { NOT_FROZEN };
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -31,10 +34,16 @@ ZoneAt ZoneAtUtc(int64_t utcTicks)
 
 int64_t SystemClock::UtcNowTicks()
 {
+    if (int64_t frozen = frozenTicks.load(); frozen != NOT_FROZEN)
+        return frozen + shiftTicks.load();
     auto since = std::chrono::system_clock::now().time_since_epoch();
     int64_t ticks = std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, TICKS_PER_SECOND>>>(since).count();
     return UNIX_EPOCH_TICKS + ticks + shiftTicks.load();
 }
+
+void SystemClock::Freeze(int64_t utcTicks) { frozenTicks.store(utcTicks == NOT_FROZEN ? NOT_FROZEN + 1 : utcTicks); }
+
+void SystemClock::Thaw() { frozenTicks.store(NOT_FROZEN); }
 
 int64_t SystemClock::UtcOffsetAtUtc(int64_t utcTicks) { return ZoneAtUtc(utcTicks).offsetTicks; }
 

@@ -29,6 +29,10 @@ public:
     // of timers that span hours.
     static void SetShift(int64_t ticks);
     static int64_t shift();
+    // Stops what UtcNowTicks reads at `utcTicks` (plus the shift) until
+    // Thaw: tests of what happens at an exact moment.
+    static void Freeze(int64_t utcTicks);
+    static void Thaw();
 };
 
 } // namespace tk

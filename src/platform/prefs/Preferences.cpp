@@ -56,6 +56,7 @@ bool Preferences::Open(const std::string& dataDir)
     PreferencesFile file((fs::path(dataDir) / FILE_NAME).string());
     s.path = file.path();
     s.writable = true;
+    s.changed = true; // until the file is read as it is
     file.RemoveStaleTemporaries();
 
     std::string text, why;
@@ -77,8 +78,10 @@ bool Preferences::Open(const std::string& dataDir)
     std::vector<std::string> dropped;
     if (doc.is_object())
         dropped = KeepValues(doc, s.values);
-    if (doc.is_object() && dropped.empty())
+    if (doc.is_object() && dropped.empty()) {
+        s.changed = false;
         return true;
+    }
 
     std::string aside = file.MoveAside(why);
     if (aside.empty()) {
@@ -119,7 +122,17 @@ int Preferences::GetInt(const std::string& key, int defaultValue)
     return defaultValue;
 }
 
-void Preferences::SetInt(const std::string& key, int value) { store().values[key] = value; }
+void Preferences::Set(const std::string& key, Value value)
+{
+    Store& s = store();
+    auto [it, added] = s.values.try_emplace(key, value);
+    if (!added && it->second == value)
+        return;
+    it->second = std::move(value);
+    s.changed = true;
+}
+
+void Preferences::SetInt(const std::string& key, int value) { Set(key, value); }
 
 std::string Preferences::GetString(const std::string& key, const std::string& defaultValue)
 {
@@ -132,19 +145,30 @@ std::string Preferences::GetString(const std::string& key, const std::string& de
     return defaultValue;
 }
 
-void Preferences::SetString(const std::string& key, const std::string& value) { store().values[key] = value; }
+void Preferences::SetString(const std::string& key, const std::string& value) { Set(key, value); }
 
 bool Preferences::HasKey(const std::string& key) { return store().values.count(key) != 0; }
 
-void Preferences::DeleteKey(const std::string& key) { store().values.erase(key); }
+void Preferences::DeleteKey(const std::string& key)
+{
+    if (store().values.erase(key) != 0)
+        store().changed = true;
+}
 
-void Preferences::DeleteAll() { store().values.clear(); }
+void Preferences::DeleteAll()
+{
+    if (!store().values.empty())
+        store().changed = true;
+    store().values.clear();
+}
 
 bool Preferences::Flush()
 {
     Store& s = store();
     if (s.path.empty() || !s.writable)
         return false;
+    if (!s.changed)
+        return true;
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [key, value] : s.values)
         std::visit([&](auto& v) { doc[key] = v; }, value);
@@ -153,6 +177,7 @@ bool Preferences::Flush()
         std::fprintf(stderr, "warning: cannot write preferences to %s: %s\n", s.path.c_str(), why.c_str());
         return false;
     }
+    s.changed = false;
     return true;
 }
 

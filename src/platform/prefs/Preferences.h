@@ -35,7 +35,8 @@ public:
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
     // Writes to storage; returns false (store unchanged in memory) if the
-    // write failed or the file at the path was not read.
+    // write failed or the file at the path was not read. Nothing changed
+    // since the file was read or last written: nothing to write, and true.
     static bool Flush();
 
     // The file read and written: where a link at the usual path points.
@@ -48,9 +49,12 @@ private:
         std::string path;
         // False when the file at the path was not read: it must survive.
         bool writable = false;
+        // True while the values differ from what the file holds.
+        bool changed = false;
         std::map<std::string, Value> values;
     };
     static Store& store();
+    static void Set(const std::string& key, Value value);
 };
 
 } // namespace tk

@@ -68,6 +68,8 @@ OffscreenContext::~OffscreenContext()
 
 void OffscreenContext::MakeCurrent() { eglMakeCurrent(state_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, state_->context); }
 
+void OffscreenContext::Finish() { glFinish(); }
+
 std::string OffscreenContext::rendererName() const
 {
     auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

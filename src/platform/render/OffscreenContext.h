@@ -17,6 +17,10 @@ public:
     OffscreenContext& operator=(const OffscreenContext&) = delete;
 
     void MakeCurrent();
+    // Waits until the GL has carried out every command given so far. With no
+    // display to swap to, nothing else paces the frames: the software
+    // renderer would queue frame after frame of work, and its memory with it.
+    void Finish();
     // The GL renderer string ("llvmpipe ..."), for messages.
     std::string rendererName() const;
 

@@ -90,7 +90,7 @@ bool FieldCodec<Color>::Decode(const Json& j, Stored& out, DecodeContext& ctx)
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float channels[4] = { 1, 1, 1, 1 };
-        if (!DecodeFloats(j, channels, j.size(), ctx))
+        if (!DecodeFloats(j, channels, j.size(), ctx) || !CheckRange(channels, j.size(), limits::CHANNEL, ctx))
             return false;
         out = { channels[0], channels[1], channels[2], channels[3] };
         return true;

@@ -22,6 +22,7 @@
 #include "platform/core/Ref.h"
 #include "platform/math/Conventions.h"
 #include "platform/scene/DecodeContext.h"
+#include "platform/scene/ValueLimits.h"
 
 namespace tk {
 class Template;
@@ -107,14 +108,14 @@ struct FieldCodec<Vec3> {
     static void Apply(Vec3& member, const Stored& value, const ApplyContext&) { member = value; }
 };
 
-// A rotation is written as Euler degrees.
+// A rotation is written as Euler degrees (within limits::ROTATION).
 template<>
 struct FieldCodec<Quat> {
     using Stored = Quat;
     static bool Decode(const Json& j, Stored& out, DecodeContext& ctx)
     {
         Vec3 euler;
-        if (!DecodeFloats(j, &euler.x, 3, ctx))
+        if (!DecodeFloats(j, &euler.x, 3, ctx) || !CheckRange(&euler.x, 3, limits::ROTATION, ctx))
             return false;
         out = math::FromEuler(euler);
         return true;
@@ -122,7 +123,8 @@ struct FieldCodec<Quat> {
     static void Apply(Quat& member, const Stored& value, const ApplyContext&) { member = value; }
 };
 
-// A colour is "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a] in 0..1.
+// A colour is "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a] in 0..1
+// (limits::CHANNEL).
 template<>
 struct FieldCodec<Color> {
     using Stored = Color;

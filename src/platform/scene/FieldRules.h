@@ -29,22 +29,6 @@ void ForEachNumber(const S& value, F&& visit)
     }
 }
 
-// Whether x lies in [min, max], the bounds taken in x's own type (so a float
-// field's 0.01 passes a 0.01 bound).
-template<typename V>
-bool Within(V x, double min, double max)
-{
-    return x >= static_cast<V>(min) && x <= static_cast<V>(max);
-}
-
-inline std::string Number(double x)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", x);
-    return text;
-}
-
-inline std::string Describe(double min, double max) { return "a value from " + Number(min) + " to " + Number(max); }
 
 template<typename Member>
 struct Absence;

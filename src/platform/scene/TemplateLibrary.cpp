@@ -6,6 +6,7 @@
 
 #include "platform/core/JsonReader.h"
 #include "platform/core/ProjectSettings.h"
+#include "platform/scene/ValueLimits.h"
 
 namespace tk::scene {
 
@@ -89,12 +90,16 @@ void ParseSkeleton(const Json& j, ObjectDesc& out, DecodeContext& ctx, int& next
         } else {
             for (auto& [key, value] : it->items()) {
                 DecodeContext::Scope field(ctx, key);
-                if (key == "position")
-                    FieldCodec<Vec3>::Decode(value, out.position, ctx);
+                if (key == "position") {
+                    if (FieldCodec<Vec3>::Decode(value, out.position, ctx))
+                        CheckRange(&out.position.x, 3, limits::POSITION, ctx);
+                }
                 else if (key == "rotation")
                     FieldCodec<Quat>::Decode(value, out.rotation, ctx);
-                else if (key == "scale")
-                    FieldCodec<Vec3>::Decode(value, out.scale, ctx);
+                else if (key == "scale") {
+                    if (FieldCodec<Vec3>::Decode(value, out.scale, ctx))
+                        CheckRange(&out.scale.x, 3, limits::SCALE, ctx);
+                }
                 else
                     ctx.Error("unknown key");
             }

@@ -1,5 +1,7 @@
 #include "platform/ui/AnimatorStates.h"
 
+#include "platform/scene/ValueLimits.h"
+
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
@@ -83,6 +85,19 @@ std::pair<size_t, size_t> Arity(TweenProperty p)
     return { 1, 4 };
 }
 
+ValueRange Limit(TweenProperty p)
+{
+    switch (p) {
+    case TweenProperty::Position: return limits::POSITION;
+    case TweenProperty::Rotation: return limits::ROTATION;
+    case TweenProperty::Scale: return limits::SCALE;
+    case TweenProperty::Color:
+    case TweenProperty::Alpha:
+    case TweenProperty::Active: return limits::CHANNEL;
+    }
+    return limits::CHANNEL;
+}
+
 bool DecodeValue(const Json& j, TweenProperty property, Vec4& out, DecodeContext& ctx)
 {
     if (property == TweenProperty::Color && j.is_string()) {
@@ -105,7 +120,7 @@ bool DecodeValue(const Json& j, TweenProperty property, Vec4& out, DecodeContext
     }
     // A colour without alpha is opaque.
     float values[4] = { 0, 0, 0, property == TweenProperty::Color ? 1.0f : 0.0f };
-    if (!DecodeFloats(list, values, list.size(), ctx))
+    if (!DecodeFloats(list, values, list.size(), ctx) || !CheckRange(values, list.size(), Limit(property), ctx))
         return false;
     out = { values[0], values[1], values[2], values[3] };
     return true;
@@ -142,6 +157,10 @@ bool FieldCodec<Tween>::Decode(const Json& j, Stored& out, DecodeContext& ctx)
     if (out.start < 0 || out.end < out.start) {
         ctx.Error("expected 0 <= start <= end");
         ok = false;
+    } else if (out.end > limits::ANIMATION_TIME.max) {
+        DecodeContext::Scope scope(ctx, "end");
+        ctx.Error("expected " + rules::Describe(limits::ANIMATION_TIME.min, limits::ANIMATION_TIME.max));
+        ok = false;
     }
     return ok;
 }
@@ -154,7 +173,7 @@ void FieldCodec<Tween>::Apply(Tween& member, const Stored& value, const ApplyCon
 
 bool FieldCodec<AnimatorState>::Decode(const Json& j, Stored& out, DecodeContext& ctx)
 {
-    return ReadObject(j, ctx,
+    bool ok = ReadObject(j, ctx,
         {
             { "name", Into(out.name, ctx) },
             { "length", Into(out.length, ctx) },
@@ -163,6 +182,13 @@ bool FieldCodec<AnimatorState>::Decode(const Json& j, Stored& out, DecodeContext
             { "tweens", Into(out.tweens, ctx) },
         },
         { "name" });
+    // Below zero means "to the end of the last tween".
+    if (out.length > limits::ANIMATION_TIME.max) {
+        DecodeContext::Scope scope(ctx, "length");
+        ctx.Error("expected at most " + rules::Number(limits::ANIMATION_TIME.max) + " seconds");
+        ok = false;
+    }
+    return ok;
 }
 
 void FieldCodec<AnimatorState>::Apply(AnimatorState& member, const Stored& value, const ApplyContext& ctx)

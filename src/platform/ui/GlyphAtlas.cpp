@@ -1,5 +1,7 @@
 #include "platform/ui/GlyphAtlas.h"
 
+#include <map>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,8 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
+#include "platform/ui/FontFallback.h"
 
 namespace tk {
 
@@ -69,6 +73,32 @@ struct GlyphAtlas::State {
     int dirtyTop = SIZE, dirtyBottom = 0; // rows [dirtyTop, dirtyBottom) wait for upload
     GLuint texture = 0;
     int restarts = 0;
+    FontFallback fallback;
+    std::map<std::string, FT_Face> fallbackFaces; // by file; null: does not open
+    std::map<FT_Face, int> fallbackSize;
+
+    // The face that draws `codepoint` for `face`: the font itself, or the
+    // fallback font that has it; null when none does.
+    FT_Face Drawing(FontFace face, int size, char32_t codepoint)
+    {
+        FT_Face own = Sized(face, size);
+        if (FT_Get_Char_Index(own, codepoint) != 0)
+            return own;
+        const std::string& file = fallback.FileFor(codepoint);
+        if (file.empty())
+            return nullptr;
+        auto [it, added] = fallbackFaces.emplace(file, nullptr);
+        if (added && FT_New_Face(library, file.c_str(), 0, &it->second) != 0) {
+            std::fprintf(stderr, "%s: FreeType cannot open this fallback font\n", file.c_str());
+            it->second = nullptr;
+        }
+        FT_Face other = it->second;
+        if (other && fallbackSize[other] != size) {
+            FT_Set_Pixel_Sizes(other, 0, static_cast<FT_UInt>(size));
+            fallbackSize[other] = size;
+        }
+        return other;
+    }
 
     FT_Face Sized(FontFace face, int size)
     {
@@ -144,6 +174,9 @@ GlyphAtlas::~GlyphAtlas()
     for (FT_Face face : s.faces)
         if (face)
             FT_Done_Face(face);
+    for (auto& [file, face] : s.fallbackFaces)
+        if (face)
+            FT_Done_Face(face);
     FT_Done_FreeType(s.library);
 }
 
@@ -154,7 +187,9 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(FontFace face, int pixelSize, char32_t 
     if (auto it = s.glyphs.find(key); it != s.glyphs.end())
         return it->second;
 
-    FT_Face ft = s.Sized(face, pixelSize);
+    FT_Face ft = s.Drawing(face, pixelSize, codepoint);
+    if (!ft)
+        ft = s.Sized(face, pixelSize); // the font's missing-glyph box
     Glyph glyph;
     if (FT_Load_Char(ft, codepoint, FT_LOAD_RENDER) == 0) {
         FT_Bitmap& bitmap = ft->glyph->bitmap;
@@ -187,6 +222,14 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(FontFace face, int pixelSize, char32_t 
 bool GlyphAtlas::HasGlyph(FontFace face, char32_t codepoint) const
 {
     return FT_Get_Char_Index(state_->faces[static_cast<int>(face)], codepoint) != 0;
+}
+
+bool GlyphAtlas::Covers(FontFace face, char32_t codepoint)
+{
+    // Any size will do to ask; the face keeps the size it was last set to.
+    State& s = *state_;
+    int size = s.faceSize[static_cast<int>(face)];
+    return s.Drawing(face, size > 0 ? size : 32, codepoint) != nullptr;
 }
 
 float GlyphAtlas::Kerning(FontFace face, int pixelSize, char32_t left, char32_t right)

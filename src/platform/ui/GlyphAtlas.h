@@ -1,6 +1,7 @@
 #pragma once
 // Glyphs of the game's two fonts rendered by FreeType on demand into one
-// grey-scale texture. A glyph is rendered the first time a size of it is
+// grey-scale texture; a letter neither font has comes from an installed font
+// that has it (FontFallback), at the same pixel size. A glyph is rendered the first time a size of it is
 // asked for and kept after that, so a screen of Hangul costs its glyphs once.
 
 #include <cstdint>
@@ -45,6 +46,9 @@ public:
     // Whether the font has its own glyph for the code point (not the
     // missing-glyph box).
     bool HasGlyph(FontFace face, char32_t codepoint) const;
+    // Whether the code point draws as a real glyph, from the font or a
+    // fallback font.
+    bool Covers(FontFace face, char32_t codepoint);
     float Kerning(FontFace face, int pixelSize, char32_t left, char32_t right);
     LineMetrics Metrics(FontFace face, int pixelSize);
 

@@ -116,11 +116,31 @@ void TextInput::OnFocus()
         InputSystem::Current().StartTextInput(lastRect_);
 }
 
+int TextInput::shownCaret() const
+{
+    if (composition_.empty())
+        return caret_;
+    // Input methods that compose one syllable at a time (Hangul) report the
+    // cursor at its start; the caret stands after what is being composed.
+    return caret_ + (compositionCursor_ > 0 ? compositionCursor_ : static_cast<int>(composition_.size()));
+}
+
+void TextInput::CommitComposition()
+{
+    if (composition_.empty())
+        return;
+    std::u32string pending = std::move(composition_);
+    composition_.clear();
+    compositionText_.clear();
+    Sync();
+    Insert(pending);
+    Changed();
+}
+
 void TextInput::OnBlur()
 {
     focused_ = false;
-    composition_.clear();
-    compositionText_.clear();
+    CommitComposition();
     if (InputSystem::HasCurrent())
         InputSystem::Current().StopTextInput();
 }
@@ -162,7 +182,7 @@ void TextInput::OnEdit(const EditEvent& e)
         return;
     case EditEvent::Kind::Key: break;
     }
-    if (!composition_.empty() && e.key != EditKey::Escape)
+    if (!composition_.empty() && e.key != EditKey::Escape && e.key != EditKey::Enter)
         return; // the input method owns the keys while it composes
     auto move = [&](int to) {
         if (!e.shift && HasSelection() && (e.key == EditKey::Left || e.key == EditKey::Right))
@@ -207,7 +227,10 @@ void TextInput::OnEdit(const EditEvent& e)
         Insert(DecodeUtf8(Clipboard::Get()));
         Changed();
         break;
-    case EditKey::Enter: onSubmit.Invoke(text); break;
+    case EditKey::Enter:
+        CommitComposition();
+        onSubmit.Invoke(text);
+        break;
     case EditKey::Escape:
         if (PointerRouter* router = PointerRouter::Current(); router && router->focused() == this)
             router->Focus(nullptr);
@@ -263,7 +286,7 @@ void TextInput::Emit(UiPainter& painter, const UiPlacement& at) const
         return;
     }
 
-    const int caretAt = caret_ + (composition_.empty() ? 0 : compositionCursor_);
+    const int caretAt = shownCaret();
     const float caretX = stops_[static_cast<size_t>(caretAt)];
     const float total = stops_.back();
     if (caretX - scroll_ > inner.width - caretWidth)

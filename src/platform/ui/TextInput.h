@@ -2,7 +2,8 @@
 // A single-line text field. A press gives it the keyboard (and starts the
 // system's text input, so an input method can compose Hangul in it); the
 // composition in progress shows inline, underlined, at the caret until the
-// input method commits it. Backspace and Delete remove whole code points;
+// input method commits it (or the field does: on losing the keyboard, and
+// on Enter, which then submits the whole text). Backspace and Delete remove whole code points;
 // Left, Right, Home and End move the caret (with Shift they select);
 // Ctrl+A/C/V/X select all, copy, paste and cut through the clipboard. Enter
 // runs onSubmit with the text; Escape gives the keyboard up.
@@ -47,6 +48,9 @@ public:
     int caret() const { return caret_; }
     int selectionAnchor() const { return anchor_; }
     const std::string& composition() const { return compositionText_; }
+    // Where the caret is drawn, in code points of the text as shown (with
+    // the composition in it).
+    int shownCaret() const;
 
     void OnCreate() override;
     void OnFrame() override;
@@ -64,6 +68,10 @@ private:
     bool HasSelection() const { return caret_ != anchor_; }
     void DeleteSelection();
     void Insert(std::u32string_view codepoints);
+    // Takes the composition in progress into the text, as the input method
+    // would commit it: when the field loses the keyboard and before Enter
+    // submits, so no syllable still composing is lost.
+    void CommitComposition();
     std::string Selected() const;
     TextStyle Style(Color c) const;
 

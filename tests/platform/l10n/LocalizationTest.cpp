@@ -22,7 +22,7 @@ TEST(CompositeFormat, FormatsItemsAndReportsBrokenFormats)
         { "{0}", "7", "" },
         { "{0:D2}:{1:D3}", "07:-005", "" },
         { "{0:D2} 시간 {4:D2} 분", "07 시간 255 분", "" },
-        { "{2}을(를) 잠금 해제할까요?", "고양이을(를) 잠금 해제할까요?", "" },
+        { "{2}을(를) 잠금 해제할까요?", "고양이를 잠금 해제할까요?", "" },
         { "{{{0}}} {{literal}}", "{7} {literal}", "" },
         { "{3:N0} / {3:F2} / {3:N1}", "1,234,568 / 1234567.89 / 1,234,567.9", "" },
         { "{4:X} {4:x4}", "FF 00FF", "" },
@@ -51,6 +51,45 @@ TEST(CompositeFormat, FormatsItemsAndReportsBrokenFormats)
     }
     EXPECT_EQ(Format("{0:D2}:{1:D2}:{2:D2}", 5, 4, 3).text, "05:04:03");
     EXPECT_FALSE(Format("{0} {1}", 1).ok());
+}
+
+// The particle after a placeholder follows the last syllable's final
+// consonant; a word whose sound its letters do not tell keeps the pair.
+TEST(CompositeFormat, KoreanParticlesFollowTheWordBeforeThem)
+{
+    struct Case {
+        const char* word;
+        const char* format;
+        const char* text;
+    } cases[] = {
+        { "강아지", "{0}을(를) 구매할까요?", "강아지를 구매할까요?" },
+        { "고양이", "{0}을(를) 구매할까요?", "고양이를 구매할까요?" },
+        { "사자", "{0}을(를) 구매할까요?", "사자를 구매할까요?" },
+        { "곰", "{0}을(를) 구매할까요?", "곰을 구매할까요?" },
+        { "광고 제거", "{0}을(를) 구매할까요?", "광고 제거를 구매할까요?" },
+        { "민지", "{0}이(가) 1등", "민지가 1등" },
+        { "지민", "{0}이(가) 1등", "지민이 1등" },
+        { "토끼", "{0}은(는) 잠겨 있어요", "토끼는 잠겨 있어요" },
+        { "펭귄", "{0}은(는) 잠겨 있어요", "펭귄은 잠겨 있어요" },
+        { "고양이", "{0}과(와) 함께", "고양이와 함께" },
+        { "곰", "{0}과(와) 함께", "곰과 함께" },
+        { "서울", "{0}(으)로", "서울로" },
+        { "부산", "{0}(으)로", "부산으로" },
+        { "바다", "{0}(으)로", "바다로" },
+        { "3", "{0}을(를)", "3을" },
+        { "2", "{0}을(를)", "2를" },
+        { "Cat", "{0}을(를) 구매할까요?", "Cat을(를) 구매할까요?" },
+        { "ねこ", "{0}이(가)", "ねこ이(가)" },
+        { "", "{0}을(를)", "을(를)" },
+        { "곰", "{0} 을(를)", "곰 을(를)" },
+        { "곰", "{0}을", "곰을" },
+    };
+    for (const Case& c : cases) {
+        const std::vector<FormatArg> args { std::string(c.word) };
+        FormatResult r = FormatComposite(c.format, args);
+        EXPECT_TRUE(r.ok()) << c.format << ": " << r.error;
+        EXPECT_EQ(r.text, c.text) << c.word << " / " << c.format;
+    }
 }
 
 class Phrases : public ::testing::Test {

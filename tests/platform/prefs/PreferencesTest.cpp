@@ -128,6 +128,52 @@ TEST_F(PreferencesStore, FlushReplacesTheFileWholeAndLeavesNoTemporary)
     EXPECT_EQ(Temporaries(), std::vector<std::string> {});
 }
 
+// A flush with nothing changed since the file was read or written writes
+// nothing (a run start stores the chosen character every time; syncing the
+// disk for it cost milliseconds on the frame). Each write replaces the file,
+// so its inode tells whether one happened.
+TEST_F(PreferencesStore, AFlushWithNothingChangedWritesNothing)
+{
+    auto inode = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat((dir + "/" + Preferences::FILE_NAME).c_str(), &st), 0);
+        return st.st_ino;
+    };
+    ASSERT_TRUE(Preferences::Open(dir));
+    Preferences::SetInt("character", 2);
+    Preferences::SetString("name", "민지");
+    ASSERT_TRUE(Preferences::Flush());
+    const ino_t written = inode();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool writes;
+    } steps[] = {
+        { "nothing", [] {}, false },
+        { "the same number", [] { Preferences::SetInt("character", 2); }, false },
+        { "the same text", [] { Preferences::SetString("name", "민지"); }, false },
+        { "a key that is not there", [] { Preferences::DeleteKey("absent"); }, false },
+        { "another number", [] { Preferences::SetInt("character", 3); }, true },
+        { "the same number again", [] { Preferences::SetInt("character", 3); }, false },
+        { "a number where a text was", [] { Preferences::SetInt("name", 0); }, true },
+        { "a key removed", [] { Preferences::DeleteKey("name"); }, true },
+        { "everything removed", [] { Preferences::DeleteAll(); }, true },
+    };
+    ino_t last = written;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ASSERT_TRUE(Preferences::Flush());
+        EXPECT_EQ(inode() != last, step.writes);
+        last = inode();
+    }
+    Preferences::Close();
+    // Read back as it is, the file is not written again either.
+    ASSERT_TRUE(Preferences::Open(dir));
+    ASSERT_TRUE(Preferences::Flush());
+    EXPECT_EQ(inode(), last);
+}
+
 TEST_F(PreferencesStore, CorruptFileIsKeptAsideAndStoreStartsEmpty)
 {
     fs::create_directories(dir);

@@ -152,6 +152,23 @@ TEST_F(SceneFileLimits, ValuesBeyondWhatAComponentTakesAreRefusedWithTheirPointe
             { "templates/run_coin.json: /components/1: CoinController needs a CoinManager in the scene" } },
         { "throwing_decoder", OneComponent(R"({"type": "HoldsExplosive", "value": 1})"),
             { "/objects/0/components/0/value: cannot be read: boom" } },
+        { "transform_beyond_the_world", R"({"objects": [{"transform": {"position": [0, 1.8e19, 0]}},
+                                            {"transform": {"scale": [1, 1.2e29, 1]}},
+                                            {"transform": {"rotation": [0, 0, 4e9]}}]})",
+            { "/objects/0/transform/position/1: expected a value from -1e+06 to 1e+06",
+                "/objects/1/transform/scale/1: expected a value from -10000 to 10000",
+                "/objects/2/transform/rotation/2: expected a value from -3600 to 3600" } },
+        { "colour_beyond_full", OneComponent(R"({"type": "Image", "color": [1.8e19, 0, 0, 1]})"),
+            { "/objects/0/components/0/color/0: expected a value from 0 to 1" } },
+        { "animation_values_out_of_sense",
+            OneComponent(R"({"type": "Animator", "controller": {"states": [
+                {"name": "A", "length": 1e12, "tweens": [{"property": "position", "to": [0, 1e20, 0]},
+                                                         {"property": "alpha", "to": -3},
+                                                         {"property": "scale", "to": [1, 1, 1], "end": 1e9}]}]}})"),
+            { "/objects/0/components/0/controller/states/0/length: expected at most 3600 seconds",
+                "/objects/0/components/0/controller/states/0/tweens/0/to/1: expected a value from -1e+06 to 1e+06",
+                "/objects/0/components/0/controller/states/0/tweens/1/to: expected a value from 0 to 1",
+                "/objects/0/components/0/controller/states/0/tweens/2/end: expected a value from 0 to 3600" } },
         { "invalid_utf8", "{\"objects\": [{\"name\": \"a\xff\xfe\"}]}", { "/objects/0/name: not valid JSON" } },
     };
     for (auto& c : cases) {
@@ -172,7 +189,10 @@ TEST_F(SceneFileLimits, ValuesAtTheEdgeOfTheirRangeLoad)
     std::string path = WriteScene("edges", R"({"objects": [
         {"components": [{"type": "SoundManager", "numberOfSample": 64}, {"type": "Canvas", "referenceResolution": [100, 10000]}]},
         {"components": [{"type": "Rigidbody", "constraints": 14}, {"type": "MeshRenderer", "mesh": 6}]},
-        {"components": [{"type": "Character", "price": 1000000000, "characterSequenceNumber": 0}]}]})");
+        {"components": [{"type": "Character", "price": 1000000000, "characterSequenceNumber": 0}]},
+        {"transform": {"position": [-1e6, 0, 1e6], "rotation": [-3600, 0, 3600], "scale": [-10000, 1, 10000]},
+         "components": [{"type": "Image", "color": [0, 1, 0, 1]}, {"type": "Animator", "controller": {"states": [
+            {"name": "A", "length": 3600, "tweens": [{"property": "alpha", "from": 0, "to": 1, "end": 3600}]}]}}]}]})");
     std::vector<std::string> errors;
     EXPECT_NE(library->LoadSceneFile(path, errors), nullptr) << (errors.empty() ? "" : errors[0]);
 }

@@ -34,6 +34,37 @@ TEST_F(GlyphAtlasTest, BothFontsCoverEveryHangulSyllable)
     }
 }
 
+// Names in any script: letters the game's fonts lack come from an installed
+// font that has them, drawn at the asked size; a code point no font has
+// stays the missing-glyph box.
+TEST_F(GlyphAtlasTest, LettersTheFontsLackComeFromAFallbackFont)
+{
+    const struct {
+        const char* what;
+        char32_t codepoint;
+    } cases[] = {
+        { "Latin-1 O with diaeresis", U'\u00D6' },
+        { "Latin-1 o with double acute", U'\u0151' },
+        { "hiragana a", U'\u3042' },
+        { "Han kan", U'\u6F22' },
+        { "emoji grinning face", U'\U0001F600' },
+    };
+    for (FontFace face : { FontFace::Title, FontFace::Body }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_TRUE(atlas->Covers(face, c.codepoint));
+            const GlyphAtlas::Glyph& g = atlas->Get(face, 40, c.codepoint);
+            EXPECT_GT(g.width, 0);
+            EXPECT_GT(g.height, 8) << "drawn at about the asked size";
+            EXPECT_LT(g.height, 80);
+            EXPECT_GT(g.advance, 10);
+        }
+        EXPECT_FALSE(atlas->HasGlyph(face, U'\u00D6')) << "the game's fonts lack Latin-1: the fallback draws it";
+        EXPECT_FALSE(atlas->Covers(face, U'\u0378')) << "an unassigned code point";
+        EXPECT_TRUE(atlas->Covers(face, U'가'));
+    }
+}
+
 TEST_F(GlyphAtlasTest, GlyphsAreRenderedOnceAndTheAtlasStartsOverWhenFull)
 {
     const GlyphAtlas::Glyph& first = atlas->Get(FontFace::Body, 32, U'한');

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/os/Clipboard.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Utf8.h"
 #include "support/UiFixture.h"
@@ -85,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(TextInput, TextEditing,
         EditCase { "DeleteAfterHome", "한글", 0, "", { K(K_::Home), K(K_::Delete) }, "글", "", 0, 0 },
         EditCase { "BackspaceAtTheStartDoesNothing", "ab", 0, "", { K(K_::Home), K(K_::Backspace) }, "ab", "", 0, 0 },
         EditCase { "KeysWaitWhileComposing", "가", 0, "", { C("ㄴ"), K(K_::Backspace), K(K_::Left) }, "가", "ㄴ", 1, 1 },
+        EditCase { "EnterCommitsTheSyllableStillComposing", "", 0, "", { C("ㅁ"), C("미"), C("민"), T("민"), C("ㅈ"), C("지"), K(K_::Enter) },
+            "민지", "", 2, 2 },
         EditCase { "InsertInTheMiddle", "하늘", 0, "", { K(K_::Left), T("얀 구") }, "하얀 구늘", "", 4, 4 },
         EditCase { "ShiftSelectsAndTypingReplaces", "abcd", 0, "", { S(K_::Left), S(K_::Left), T("X") }, "abX", "", 3, 3 },
         EditCase { "LeftCollapsesASelection", "abcd", 0, "", { S(K_::Home), K(K_::Left) }, "abcd", "", 0, 0 },
@@ -131,6 +134,47 @@ TEST_F(UiFixture, TextInputSubmitsOnEnterAndEscapeLeavesTheKeyboard)
     EXPECT_EQ(router->focused(), nullptr);
     field.onSubmit.Unsubscribe(submitToken);
     field.onValueChanged.Unsubscribe(changeToken);
+}
+
+// A Korean name typed through the input method and confirmed while its last
+// syllable is still composing: by Enter (one press commits and submits) and by
+// the confirm button, whose press takes the keyboard from the field.
+TEST_F(UiFixture, ASyllableStillComposingIsKeptWhenTheNameIsConfirmed)
+{
+    for (bool byButton : { false, true }) {
+        SCOPED_TRACE(byButton ? "button" : "Enter");
+        auto& field = Element(byButton ? "field b" : "field e", { 100, 800, 880, 120 }).AddComponent<TextInput>();
+        auto& button = Element(byButton ? "ok b" : "ok e", { 100, 1000, 400, 120 });
+        button.AddComponent<Image>();
+        std::vector<std::string> submitted;
+        auto token = field.onSubmit.Subscribe([&](std::string s) { submitted.push_back(s); });
+        Frames(1);
+        router->Focus(&field);
+        for (const char* step : { "ㅁ", "미", "민" })
+            scripted->Compose(step, 0); // Hangul engines put the cursor at the syllable's start
+        scripted->Type("민");
+        scripted->Compose("ㅈ", 0);
+        scripted->Compose("지", 0);
+        Frames(1);
+        EXPECT_EQ(field.text, "민");
+        EXPECT_EQ(field.shownCaret(), 2) << "the caret blinks after the composing syllable";
+        if (byButton) {
+            Press({ 300, 1060 });
+            Frames(1);
+            Release();
+            Frames(1);
+            EXPECT_FALSE(field.focused());
+            EXPECT_TRUE(submitted.empty());
+        } else {
+            scripted->PressEditKey(EditKey::Enter);
+            Frames(1);
+            EXPECT_EQ(submitted, std::vector<std::string> { "민지" });
+        }
+        EXPECT_EQ(field.text, "민지");
+        EXPECT_EQ(field.composition(), "");
+        field.onSubmit.Unsubscribe(token);
+        field.sceneObject().SetActive(false);
+    }
 }
 
 TEST(Utf16Length, CountsCodeUnits)
