@@ -120,4 +120,24 @@ TEST_F(GameScreens, EscapeOpensTheQuitWindowWhoseButtonsCancelAndQuit)
     EXPECT_TRUE(engine->quitRequested());
 }
 
+TEST_F(GameScreens, EveryButtonThatCanBeClickedDoesSomething)
+{
+    std::vector<std::string> idle;
+    auto visit = [&](auto& self, SceneObject& object) -> void {
+        if (auto* b = object.GetComponent<Button>(); b && b->interactable) {
+            bool acts = b->onClick.HasSubscribers();
+            for (const UiCall& call : b->onClick.calls)
+                acts = acts || (call.target && call.operation);
+            if (!acts)
+                idle.push_back(object.name());
+        }
+        for (Transform* child : object.transform().children())
+            self(self, child->sceneObject());
+    };
+    for (auto& object : engine->objects())
+        if (object && !object->transform().parent())
+            visit(visit, *object);
+    EXPECT_TRUE(idle.empty()) << "no click: " << ::testing::PrintToString(idle);
+}
+
 } // namespace tk::test
