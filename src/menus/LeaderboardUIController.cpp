@@ -42,7 +42,7 @@ void SetLabel(SceneObject& row, std::string_view name, std::string text)
 void LeaderboardUIController::Show()
 {
     if (!PlayfabManager::Instance || !PlayfabManager::Instance->IsLogin()) {
-        ShowToast(LOGIN_REQUIRED_MESSAGE);
+        ShowPhraseToast(LOGIN_REQUIRED_MESSAGE);
         return;
     }
     UpdateMyRecord();

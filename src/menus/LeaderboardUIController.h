@@ -23,7 +23,7 @@ namespace tk::game {
 
 class LeaderboardUIController : public Component {
 public:
-    static constexpr const char* LOGIN_REQUIRED_MESSAGE = "로그인이 필요합니다";
+    static constexpr const char* LOGIN_REQUIRED_MESSAGE = "msg_login_required";
 
     Ref<SceneObject> MyRecord;
     Ref<Transform> WorldRecords; // the scroll view's content

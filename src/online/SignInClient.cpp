@@ -53,7 +53,7 @@ void SignInClient::Login()
     std::optional<std::string> deviceId = DeviceId::Get(why);
     if (!deviceId) {
         std::fprintf(stderr, "no sign-in with this device: %s\n", why.c_str());
-        ShowToast(LOGIN_FAILED_MESSAGE);
+        ShowPhraseToast(LOGIN_FAILED_MESSAGE);
         return;
     }
     wire::LoginWithCustomIdRequest request;
@@ -78,7 +78,7 @@ void SignInClient::PCLogin()
     TextInput* field = InputFieldOf(loginWindow_);
     const std::string name = field ? field->text : std::string();
     if (!CheckName(name)) {
-        ShowToast(NAME_TOO_SHORT_MESSAGE);
+        ShowPhraseToast(NAME_TOO_SHORT_MESSAGE);
         return;
     }
     // No account is created for a typed name.
@@ -105,7 +105,7 @@ void SignInClient::SendLogin(const wire::LoginWithCustomIdRequest& request, cons
         })
         .OnError([failureMessage](const BackendError& error) {
             if (error.IsConnectionProblem() || failureMessage)
-                ShowToast(FailureMessage(error, failureMessage));
+                ShowPhraseToast(FailureMessage(error, failureMessage));
             else
                 ShowToast(error.errorMessage);
         })
@@ -140,7 +140,7 @@ void SignInClient::CreateUser()
     TextInput* field = InputFieldOf(newUserWindow_);
     const std::string name = field ? field->text : std::string();
     if (!CheckName(name)) {
-        ShowToast(NAME_TOO_SHORT_MESSAGE);
+        ShowPhraseToast(NAME_TOO_SHORT_MESSAGE);
         return;
     }
     // An account found under the name means the name is taken; any failure
@@ -148,7 +148,7 @@ void SignInClient::CreateUser()
     wire::GetAccountInfoRequest request;
     request.titleDisplayName = name;
     BackendCall(owner_, request)
-        .OnSuccess([](const wire::GetAccountInfoResult&) { ShowToast(NAME_TAKEN_MESSAGE); })
+        .OnSuccess([](const wire::GetAccountInfoResult&) { ShowPhraseToast(NAME_TAKEN_MESSAGE); })
         .OnError([this, name](const BackendError&) { SetDisplayName(name); })
         .Send();
 }
@@ -161,10 +161,10 @@ void SignInClient::SetDisplayName(const std::string& name)
         .OnSuccess([this, name](const wire::UpdateUserTitleDisplayNameResult&) {
             Hide(newUserWindow_);
             userName_ = name;
-            ShowToast(CREATE_DONE_MESSAGE);
+            ShowPhraseToast(CREATE_DONE_MESSAGE);
             signedIn_();
         })
-        .OnError([](const BackendError& error) { ShowToast(FailureMessage(error, CREATE_FAILED_MESSAGE)); })
+        .OnError([](const BackendError& error) { ShowPhraseToast(FailureMessage(error, CREATE_FAILED_MESSAGE)); })
         .Send();
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/l10n/Localization.h"
 #include "menus/LeaderboardUIController.h"
 #include "platform/core/JsonReader.h"
 #include "platform/ui/Button.h"
@@ -365,7 +366,7 @@ TEST_F(LeaderboardPanel, AFailedPageKeepsTheRowsAndTheNextScrollAsksAgain)
     ASSERT_THAT(HeldPageStarts(), ElementsAre(10));
     transport->ReplyError(Held("GetLeaderboard")[0], 1130, "APIRequestLimitExceeded");
     backend->DeliverReplies();
-    EXPECT_THAT(Toasts::TakePending(), ElementsAre(PlayfabManager::PAGE_ERROR_MESSAGE));
+    EXPECT_THAT(Toasts::TakePending(), ElementsAre(Localization::Get(PlayfabManager::PAGE_ERROR_MESSAGE)));
     EXPECT_EQ(Ranks(), OneTo(10));
     EXPECT_EQ(controller->leaderboardCount(), 10);
     ScrollToBottom();

@@ -246,9 +246,9 @@ TEST_P(FailedCalls, ShowTheirMessageAndChangeNothing)
     EXPECT_THAT(worldEvents, IsEmpty());
 }
 
-constexpr const char* MY = PlayfabManager::MY_RECORD_ERROR_MESSAGE;
-constexpr const char* WORLD = PlayfabManager::WORLD_RECORD_ERROR_MESSAGE;
-constexpr const char* PAGE = PlayfabManager::PAGE_ERROR_MESSAGE;
+constexpr const char* MY = "내 기록을 불러오는데 실패했습니다.";
+constexpr const char* WORLD = "세계 기록을 불러오는데 실패했습니다.";
+constexpr const char* PAGE = "리더보드를 불러오는데 실패했습니다.";
 constexpr const char* BAD = "접속이 불량합니다.";
 
 INSTANTIATE_TEST_SUITE_P(Leaderboards, FailedCalls,
