@@ -1,5 +1,6 @@
-// A failure whose cause is the connection shows the one message every backend
-// call shows for it (FailureMessage); any other failure shows the call's own.
+// A failed read shows the read's own message whatever the cause; a failed
+// score report whose cause is the connection says so (FailureMessage), as its
+// own messages name causes on the server that would mislead.
 #include "online/LeaderboardClient.h"
 
 #include "platform/backend/BackendCall.h"
@@ -78,7 +79,7 @@ void LeaderboardClient::GetMyRecord(const std::string& playerId, RecordCallback 
         .OnSuccess([this, onSuccess](const wire::GetLeaderboardResult& result) {
             TakeRecord(result, myBest_, MyBestUpdated, MY_RECORD_ERROR_MESSAGE, onSuccess);
         })
-        .OnError([](const BackendError& error) { ShowPhraseToast(FailureMessage(error, MY_RECORD_ERROR_MESSAGE)); })
+        .OnError([](const BackendError&) { ShowPhraseToast(MY_RECORD_ERROR_MESSAGE); })
         .Send();
 }
 
@@ -88,7 +89,7 @@ void LeaderboardClient::GetWorldRecord(RecordCallback onSuccess)
         .OnSuccess([this, onSuccess](const wire::GetLeaderboardResult& result) {
             TakeRecord(result, worldBest_, WorldBestUpdated, WORLD_RECORD_ERROR_MESSAGE, onSuccess);
         })
-        .OnError([](const BackendError& error) { ShowPhraseToast(FailureMessage(error, WORLD_RECORD_ERROR_MESSAGE)); })
+        .OnError([](const BackendError&) { ShowPhraseToast(WORLD_RECORD_ERROR_MESSAGE); })
         .Send();
 }
 
@@ -107,7 +108,7 @@ void LeaderboardClient::MoreScores(int start, PageCallback callback)
             else if (callback)
                 callback(*rows);
         })
-        .OnError([](const BackendError& error) { ShowPhraseToast(FailureMessage(error, PAGE_ERROR_MESSAGE)); })
+        .OnError([](const BackendError&) { ShowPhraseToast(PAGE_ERROR_MESSAGE); })
         .Finally([this, self] {
             if (self)
                 busy_ = false;

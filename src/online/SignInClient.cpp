@@ -104,8 +104,12 @@ void SignInClient::SendLogin(const wire::LoginWithCustomIdRequest& request, cons
             OnLoginSuccess(result);
         })
         .OnError([failureMessage](const BackendError& error) {
-            if (error.IsConnectionProblem() || failureMessage)
-                ShowPhraseToast(FailureMessage(error, failureMessage));
+            // A typed name's refusal is the backend's text, which a reply
+            // that never came does not have.
+            if (failureMessage)
+                ShowPhraseToast(failureMessage);
+            else if (error.IsConnectionProblem())
+                ShowPhraseToast(CONNECTION_BAD_MESSAGE);
             else
                 ShowToast(error.errorMessage);
         })
@@ -164,7 +168,7 @@ void SignInClient::SetDisplayName(const std::string& name)
             ShowPhraseToast(CREATE_DONE_MESSAGE);
             signedIn_();
         })
-        .OnError([](const BackendError& error) { ShowPhraseToast(FailureMessage(error, CREATE_FAILED_MESSAGE)); })
+        .OnError([](const BackendError&) { ShowPhraseToast(CREATE_FAILED_MESSAGE); })
         .Send();
 }
 

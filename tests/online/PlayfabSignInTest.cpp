@@ -220,7 +220,7 @@ TEST_F(SignIn, AFailedDeviceSignInSaysSoAndStaysSignedOut)
     Refuse(1002, "AccountBanned");
     Start(); // a second game scene: the live manager tries again
     Disconnect();
-    EXPECT_THAT(Toasts::TakePending(), ElementsAre(Localization::Get(PlayfabManager::LOGIN_FAILED_MESSAGE), Localization::Get(CONNECTION_BAD)));
+    EXPECT_THAT(Toasts::TakePending(), ElementsAre(Localization::Get(PlayfabManager::LOGIN_FAILED_MESSAGE), Localization::Get(PlayfabManager::LOGIN_FAILED_MESSAGE)));
     EXPECT_FALSE(Live().IsLogin());
     EXPECT_TRUE(Calls().empty());
 }
@@ -303,7 +303,7 @@ TEST_F(SignIn, AFailedNameUpdateSaysWhyAndKeepsTheWindowOpen)
     const Case cases[] = {
         { "refused", false, false, PlayfabManager::CREATE_FAILED_MESSAGE },
         { "lookup without a connection", true, false, PlayfabManager::CREATE_FAILED_MESSAGE },
-        { "update without a connection", false, true, CONNECTION_BAD },
+        { "update without a connection", false, true, PlayfabManager::CREATE_FAILED_MESSAGE },
     };
     SignedInNew();
     for (const Case& c : cases) {
