@@ -27,6 +27,8 @@ public:
 
     Ref<SceneObject> MyRecord;
     Ref<Transform> WorldRecords; // the scroll view's content
+    // Shown over the list while the world is known to have no entry.
+    Ref<SceneObject> emptyHint;
     const Template* ScoreItemTemplate = nullptr;
     // Medal colours of ranks 1, 2, ...; ranks past the list take rankColor.
     std::vector<Color> medalColors;

@@ -309,6 +309,23 @@ TEST_F(LeaderboardPanel, AFirstPageDroppedByABusyBackendIsAskedForByTheNextScrol
     EXPECT_FALSE(controller->isLeaderboardEnd());
 }
 
+TEST_F(LeaderboardPanel, AnEmptyWorldShowsTheHintUntilRowsCome)
+{
+    SignIn();
+    ASSERT_TRUE(controller->emptyHint);
+    SceneObject& hint = *controller->emptyHint;
+    Open();
+    EXPECT_FALSE(hint.activeSelf()); // nothing known yet
+    Answer(0);
+    EXPECT_TRUE(hint.activeInHierarchy());
+    EXPECT_EQ(hint.GetComponent<Text>()->text, "아직 기록이 없어요");
+    controller->Hide();
+    Open();
+    EXPECT_FALSE(hint.activeSelf());
+    Answer(3);
+    EXPECT_FALSE(hint.activeSelf());
+}
+
 TEST_F(LeaderboardPanel, ReopeningAfterTheEndRebuildsFromTheTop)
 {
     SignIn();
