@@ -16,7 +16,9 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only the game and what it loads: the tests and benchmarks wait for `make test`.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tumblekin
 	./$(BUILD_DIR)/tumblekin $(ARGS)
 
 # Every test runs once, in one build made with the address and

@@ -1,6 +1,7 @@
 #include "ServerCommandLine.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include <CLI/CLI.hpp>
 
@@ -22,6 +23,16 @@ Milliseconds FromSeconds(double seconds)
 }
 
 } // namespace
+
+std::string ServerCommandLine::DefaultTitlePath()
+{
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+    std::filesystem::path beside = exe.parent_path().parent_path() / "assets" / "title.json";
+    if (!ec && std::filesystem::exists(beside, ec))
+        return beside.string();
+    return "assets/title.json";
+}
 
 bool ServerCommandLine::SplitListen(const std::string& text, std::string& host, int& port)
 {

@@ -10,10 +10,15 @@
 namespace tk::server {
 
 struct ServerCommandLine {
+    // The shipped title of the assets beside the program (the folder "assets"
+    // next to the one that holds it, where the game finds its own); when
+    // there is none, "assets/title.json" of the working folder.
+    static std::string DefaultTitlePath();
+
     std::string host = "127.0.0.1";
     int port = 8080;
     std::string dbPath;
-    std::string titlePath = "assets/title.json";
+    std::string titlePath = DefaultTitlePath();
     std::string tlsCert;
     std::string tlsKey;
     std::string addTester;

@@ -1,6 +1,7 @@
 #pragma once
 // Sign-in, profile, account and display-name calls.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,8 @@ inline constexpr size_t MAX_ID_LENGTH = 100;
 
 struct LoginWithCustomIdRequest {
     static constexpr const char* CALL = "LoginWithCustomID";
+    // The largest honest reply: a session ticket, ids and a flag.
+    static constexpr size_t MAX_REPLY_BYTES = 16 << 10;
     std::string titleId;
     std::string customId;
     bool createAccount = false;
@@ -26,6 +29,8 @@ struct LoginWithCustomIdRequest {
 
 struct LoginWithGoogleAccountRequest {
     static constexpr const char* CALL = "LoginWithGoogleAccount";
+    // The largest honest reply: a session ticket, ids and a flag.
+    static constexpr size_t MAX_REPLY_BYTES = 16 << 10;
     std::string titleId;
     std::optional<std::string> serverAuthCode;
     bool createAccount = false;
@@ -55,6 +60,8 @@ struct LoginResult {
 
 struct GetPlayerProfileRequest {
     static constexpr const char* CALL = "GetPlayerProfile";
+    // The largest honest reply: one player's ids and display name.
+    static constexpr size_t MAX_REPLY_BYTES = 16 << 10;
     std::optional<std::string> playFabId; // none: the caller
     template <class V>
     void Fields(V& v)
@@ -87,6 +94,8 @@ struct GetPlayerProfileResult {
 
 struct GetAccountInfoRequest {
     static constexpr const char* CALL = "GetAccountInfo";
+    // The largest honest reply: one account's ids and display name.
+    static constexpr size_t MAX_REPLY_BYTES = 16 << 10;
     // At most one of these; none names the caller.
     std::optional<std::string> playFabId;
     std::optional<std::string> username;
@@ -148,6 +157,8 @@ struct GetAccountInfoResult {
 
 struct UpdateUserTitleDisplayNameRequest {
     static constexpr const char* CALL = "UpdateUserTitleDisplayName";
+    // The largest honest reply: the name set.
+    static constexpr size_t MAX_REPLY_BYTES = 16 << 10;
     // The title's own bounds are checked by the server; this is the widest
     // any title may set.
     std::string displayName;

@@ -49,6 +49,24 @@ inline constexpr const char* REQUEST_ID_HEADER = "X-Request-Id";
 // The longest idempotency key the server keeps.
 inline constexpr size_t MAX_REQUEST_ID_LENGTH = 128;
 
+// The cap on the reply of `call` (its request's MAX_REPLY_BYTES); 0 for a
+// call the protocol does not have.
+template <class... Requests>
+constexpr size_t ReplyCapAmong(std::string_view call)
+{
+    size_t cap = 0;
+    ((call == Requests::CALL ? (cap = Requests::MAX_REPLY_BYTES, true) : false) || ...);
+    return cap;
+}
+constexpr size_t MaxReplyBytes(std::string_view call)
+{
+    return ReplyCapAmong<LoginWithCustomIdRequest, LoginWithGoogleAccountRequest, GetPlayerProfileRequest,
+        GetAccountInfoRequest, UpdateUserTitleDisplayNameRequest, GetLeaderboardRequest,
+        GetLeaderboardAroundPlayerRequest, UpdatePlayerStatisticsRequest, GetUserInventoryRequest,
+        GetStoreItemsRequest, PurchaseItemRequest, AddUserVirtualCurrencyRequest,
+        SubtractUserVirtualCurrencyRequest>(call);
+}
+
 template <size_t N>
 constexpr bool IsOneOf(const std::array<std::string_view, N>& calls, std::string_view call)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Inventory, store, purchase and virtual-currency calls.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -16,6 +17,8 @@ inline constexpr size_t MAX_ITEM_ID_LENGTH = 100;
 
 struct GetUserInventoryRequest {
     static constexpr const char* CALL = "GetUserInventory";
+    // The largest honest reply: an instance of every item of the catalogue, and the balances.
+    static constexpr size_t MAX_REPLY_BYTES = 1 << 20;
     template <class V>
     void Fields(V&)
     {
@@ -56,6 +59,8 @@ struct GetUserInventoryResult {
 
 struct GetStoreItemsRequest {
     static constexpr const char* CALL = "GetStoreItems";
+    // The largest honest reply: a store's items and their prices.
+    static constexpr size_t MAX_REPLY_BYTES = 256 << 10;
     std::string storeId;
     template <class V>
     void Fields(V& v)
@@ -88,6 +93,8 @@ struct GetStoreItemsResult {
 
 struct PurchaseItemRequest {
     static constexpr const char* CALL = "PurchaseItem";
+    // The largest honest reply: the instances one purchase grants.
+    static constexpr size_t MAX_REPLY_BYTES = 256 << 10;
     std::string itemId;
     std::string virtualCurrency;
     int32_t price = 0;
@@ -125,6 +132,8 @@ struct ModifyUserVirtualCurrencyRequest {
 
 struct AddUserVirtualCurrencyRequest : ModifyUserVirtualCurrencyRequest {
     static constexpr const char* CALL = "AddUserVirtualCurrency";
+    // The largest honest reply: one balance.
+    static constexpr size_t MAX_REPLY_BYTES = 16 << 10;
     // The most one call adds unless the title sets another cap
     // (limits.currencyAddPerCall); the game sends no more in one call.
     static constexpr int32_t MAX_AMOUNT_PER_CALL = 1000;
@@ -132,6 +141,8 @@ struct AddUserVirtualCurrencyRequest : ModifyUserVirtualCurrencyRequest {
 
 struct SubtractUserVirtualCurrencyRequest : ModifyUserVirtualCurrencyRequest {
     static constexpr const char* CALL = "SubtractUserVirtualCurrency";
+    // The largest honest reply: one balance.
+    static constexpr size_t MAX_REPLY_BYTES = 16 << 10;
 };
 
 struct ModifyUserVirtualCurrencyResult {

@@ -1,6 +1,7 @@
 #pragma once
 // Statistic and leaderboard calls.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -17,6 +18,8 @@ inline constexpr size_t MAX_STATISTIC_NAME_LENGTH = 50;
 
 struct GetLeaderboardRequest {
     static constexpr const char* CALL = "GetLeaderboard";
+    // The largest honest reply: a page of at most MAX_LEADERBOARD_RESULTS rows, a display name's every character escaped.
+    static constexpr size_t MAX_REPLY_BYTES = 256 << 10;
     std::string statisticName;
     int32_t startPosition = 0;
     int32_t maxResultsCount = DEFAULT_LEADERBOARD_RESULTS;
@@ -31,6 +34,8 @@ struct GetLeaderboardRequest {
 
 struct GetLeaderboardAroundPlayerRequest {
     static constexpr const char* CALL = "GetLeaderboardAroundPlayer";
+    // The largest honest reply: at most MAX_LEADERBOARD_RESULTS rows, as a page.
+    static constexpr size_t MAX_REPLY_BYTES = 256 << 10;
     std::string statisticName;
     std::optional<std::string> playFabId; // none: the caller
     int32_t maxResultsCount = DEFAULT_LEADERBOARD_RESULTS;
@@ -84,6 +89,8 @@ struct StatisticUpdate {
 
 struct UpdatePlayerStatisticsRequest {
     static constexpr const char* CALL = "UpdatePlayerStatistics";
+    // The largest honest reply: an empty result.
+    static constexpr size_t MAX_REPLY_BYTES = 16 << 10;
     std::vector<StatisticUpdate> statistics;
     template <class V>
     void Fields(V& v)

@@ -3,6 +3,7 @@
 // writes loses nothing that was acknowledged, on either storage engine.
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -76,6 +77,17 @@ TEST(ServerProcess, CheckAnswersZeroForAGoodTitleAndTwoNamingTheField)
     EXPECT_EQ(ServerProcess::Run({ "--check", "--title", Write(dir, "broken.json", "{\"titleId\":") }, &errors), 2);
     EXPECT_NE(errors.find("not valid JSON"), std::string::npos) << errors;
     EXPECT_EQ(ServerProcess::Run({ "--check", "--title", (dir.path / "missing.json").string() }, &errors), 2);
+}
+
+TEST(ServerProcess, TheDefaultTitleIsTheOneBesideTheProgramWhereverItRuns)
+{
+    TempDir dir; // an empty working folder: no assets/ in it
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    std::string errors;
+    int status = ServerProcess::Run({ "--check" }, &errors);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(status, 0) << errors;
 }
 
 TEST(ServerProcess, BadCommandLinesExitWithTwo)

@@ -21,6 +21,7 @@
 #include "menus/ConfirmWindow.h"
 #include "menus/DailyRewardController.h"
 #include "menus/RewardUIController.h"
+#include "menus/UIManager.h"
 
 namespace tk::app {
 
@@ -174,7 +175,11 @@ void AutoplayMenus::Menu()
     }
     if (ShopForCharacter())
         return;
-    if (Tap(FindButton("OnPlayClicked")))
+    // The menu's own play button (the carousel's select button makes the same
+    // request, but the daily reward button sits over it).
+    game::UIManager* screens = Find<game::UIManager>();
+    SceneObject* play = screens && screens->playBtn ? screens->playBtn.get() : nullptr;
+    if (play && Tap(FindButton("OnPlayClicked", play)))
         asked_ = Asked::Play;
     else
         Tap(FindButton("Hide")); // a panel (the store, say) covers the menu: close it

@@ -51,7 +51,7 @@ void EconomyClient::GetUserInventory()
             }
             auto balance = result.virtualCurrency.find(CURRENCY);
             if (balance == result.virtualCurrency.end()) {
-                ShowToast(INVENTORY_ERROR_MESSAGE);
+                ShowPhraseToast(INVENTORY_ERROR_MESSAGE);
                 return;
             }
             std::vector<std::string> inventory;
@@ -68,7 +68,7 @@ void EconomyClient::GetUserInventory()
             if (CoinManager::Instance && CoinManager::Instance->Pending().Sealed() && repeatAfterInventory_ && !AnyBusy())
                 UploadCoins(nullptr, nullptr);
         })
-        .OnError([](const BackendError&) { ShowToast(INVENTORY_ERROR_MESSAGE); })
+        .OnError([](const BackendError&) { ShowPhraseToast(INVENTORY_ERROR_MESSAGE); })
         .Send();
 }
 
@@ -92,11 +92,11 @@ void EconomyClient::LoadStore()
 const char* EconomyClient::PurchaseErrorMessage(const BackendError& error)
 {
     switch (error.code) {
-    case 1047: return "존재하지 않는 아이템입니다.";
-    case 1052: return "올바르지 않은 통화입니다. 개발자에게 문의해주세요.";
-    case 1053: return "가격이 올바르지 않습니다. 개발자에게 문의해주세요.";
-    case 1059: return "잔액이 부족합니다.";
-    default: return FailureMessage(error, "알 수 없는 오류가 발생했습니다. 개발자에게 문의해주세요.");
+    case 1047: return "msg_purchase_no_item";
+    case 1052: return "msg_purchase_bad_currency";
+    case 1053: return "msg_purchase_bad_price";
+    case 1059: return "msg_purchase_no_funds";
+    default: return FailureMessage(error, "msg_purchase_unknown");
     }
 }
 
@@ -107,13 +107,13 @@ void EconomyClient::PurchaseItem(const std::string& storeId, const std::string& 
         return;
     if (!userInventory_) {
         Run(onError);
-        ShowToast(INVENTORY_NOT_LOADED_MESSAGE);
+        ShowPhraseToast(INVENTORY_NOT_LOADED_MESSAGE);
         GetUserInventory();
         return;
     }
     if (std::find(userInventory_->begin(), userInventory_->end(), id) != userInventory_->end()) {
         Run(onError);
-        ShowToast(ALREADY_OWNED_MESSAGE);
+        ShowPhraseToast(ALREADY_OWNED_MESSAGE);
         return;
     }
     // An item without a "GD" price that fits a signed 32-bit integer is not
@@ -128,7 +128,7 @@ void EconomyClient::PurchaseItem(const std::string& storeId, const std::string& 
     auto price = found ? found->virtualCurrencyPrices.find(CURRENCY) : decltype(found->virtualCurrencyPrices.end()) {};
     if (!found || price == found->virtualCurrencyPrices.end() || price->second > uint32_t(INT_MAX)) {
         Run(onError);
-        ShowToast(NOT_IN_STORE_MESSAGE);
+        ShowPhraseToast(NOT_IN_STORE_MESSAGE);
         return;
     }
     busy_ = true;
@@ -143,7 +143,7 @@ void EconomyClient::PurchaseItem(const std::string& storeId, const std::string& 
             if (result.items.empty()) {
                 // The backend may have taken the coins: read the inventory
                 // and the balance again instead of guessing.
-                ShowToast(PurchaseErrorMessage(BackendError {}));
+                ShowPhraseToast(PurchaseErrorMessage(BackendError {}));
                 Run(onError);
                 GetUserInventory();
                 return;
@@ -161,7 +161,7 @@ void EconomyClient::PurchaseItem(const std::string& storeId, const std::string& 
             const bool malformed = error.code == BackendError::JSON_PARSE_ERROR;
             if (!error.IsConnectionProblem() && !malformed)
                 retryKeys_.Settle(wire::PurchaseItemRequest::CALL, signature);
-            ShowToast(PurchaseErrorMessage(error));
+            ShowPhraseToast(PurchaseErrorMessage(error));
             Run(onError);
             if (malformed)
                 GetUserInventory();

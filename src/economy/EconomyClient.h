@@ -40,11 +40,11 @@ public:
     static constexpr const char* CURRENCY = "GD";
     static constexpr const char* STORE_ID = "Item";
     static constexpr const char* NO_AD_ITEM = "remove_ads";
-    static constexpr const char* INVENTORY_ERROR_MESSAGE = "아이템 정보를 불러오는데 실패했습니다";
+    static constexpr const char* INVENTORY_ERROR_MESSAGE = "msg_inventory_error";
     static constexpr const char* INVENTORY_NOT_LOADED_MESSAGE =
-        "인벤토리 초기화에 실패했습니다. 재시도 후에도 안되면 앱을 재시작해주세요";
-    static constexpr const char* ALREADY_OWNED_MESSAGE = "이미 보유한 아이템입니다.";
-    static constexpr const char* NOT_IN_STORE_MESSAGE = "상점에 존재하지 않는 아이템입니다.";
+        "msg_inventory_not_loaded";
+    static constexpr const char* ALREADY_OWNED_MESSAGE = "msg_already_owned";
+    static constexpr const char* NOT_IN_STORE_MESSAGE = "msg_not_in_store";
 
     // `othersBusy` says whether another part of the backend manager runs a
     // request that a purchase or a coin change must not overlap.

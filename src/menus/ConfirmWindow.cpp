@@ -57,7 +57,9 @@ void ConfirmWindow::BuyItem()
         PlayfabManager::STORE_ID, itemId_,
         [self, id = itemId_] {
             Purchased.Raise();
-            ShowToast(Localization::Get(id) + SUCCESS_SUFFIX);
+            const std::string& name = Localization::Get(id);
+            FormatResult done = Format(Localization::Get(SUCCESS_PHRASE), name);
+            ShowToast(done.ok() ? done.text : name);
             if (self)
                 self->Hide();
         },

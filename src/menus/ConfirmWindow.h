@@ -21,7 +21,7 @@ namespace tk::game {
 class ConfirmWindow : public Component {
 public:
     static constexpr const char* TEMPLATE_PHRASE = "confirmTemplate";
-    static constexpr const char* SUCCESS_SUFFIX = " 구매에 성공했습니다";
+    static constexpr const char* SUCCESS_PHRASE = "msg_purchase_done"; // {0}: the item's name
     // A purchase through the window succeeded.
     static inline Event<> Purchased { WithEmptyHandler {} };
 

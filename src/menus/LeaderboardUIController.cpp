@@ -17,6 +17,7 @@ TK_COMPONENT(LeaderboardUIController)
 {
     type.Field("MyRecord", &LeaderboardUIController::MyRecord).Required();
     type.Field("WorldRecords", &LeaderboardUIController::WorldRecords).Required();
+    type.Field("emptyHint", &LeaderboardUIController::emptyHint);
     type.Field("ScoreItemTemplate", &LeaderboardUIController::ScoreItemTemplate).Required();
     type.Field("medalColors", &LeaderboardUIController::medalColors).Size(0, 10);
     type.Field("rankColor", &LeaderboardUIController::rankColor);
@@ -42,7 +43,7 @@ void SetLabel(SceneObject& row, std::string_view name, std::string text)
 void LeaderboardUIController::Show()
 {
     if (!PlayfabManager::Instance || !PlayfabManager::Instance->IsLogin()) {
-        ShowToast(LOGIN_REQUIRED_MESSAGE);
+        ShowPhraseToast(LOGIN_REQUIRED_MESSAGE);
         return;
     }
     UpdateMyRecord();
@@ -87,6 +88,7 @@ void LeaderboardUIController::UpdateWorldRecords()
 {
     leaderboardCount_ = 0;
     isLeaderboardEnd_ = false;
+    SetShown(emptyHint, false);
     if (WorldRecords)
         for (size_t i = 0; i < WorldRecords->childCount(); ++i)
             Destroy(WorldRecords->GetChild(i).sceneObject()); // at the end of the frame
@@ -106,6 +108,7 @@ void LeaderboardUIController::OnPage(int start, bool endsWhenShort, const std::v
     if (endsWhenShort && list.size() < static_cast<size_t>(PlayfabManager::PAGE_SIZE))
         isLeaderboardEnd_ = true;
     InstantiateWorldScoreItems(list);
+    SetShown(emptyHint, leaderboardCount_ == 0);
 }
 
 void LeaderboardUIController::InstantiateWorldScoreItems(const std::vector<LeaderboardData>& list)

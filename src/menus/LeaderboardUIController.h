@@ -23,10 +23,12 @@ namespace tk::game {
 
 class LeaderboardUIController : public Component {
 public:
-    static constexpr const char* LOGIN_REQUIRED_MESSAGE = "로그인이 필요합니다";
+    static constexpr const char* LOGIN_REQUIRED_MESSAGE = "msg_login_required";
 
     Ref<SceneObject> MyRecord;
     Ref<Transform> WorldRecords; // the scroll view's content
+    // Shown over the list while the world is known to have no entry.
+    Ref<SceneObject> emptyHint;
     const Template* ScoreItemTemplate = nullptr;
     // Medal colours of ranks 1, 2, ...; ranks past the list take rankColor.
     std::vector<Color> medalColors;

@@ -250,7 +250,7 @@ void UIManager::RestartGame()
 void UIManager::GrabDailyReward()
 {
     if (!PlayfabManager::Instance || !PlayfabManager::Instance->IsLogin()) {
-        ShowToast(REWARD_NEEDS_LOGIN_MESSAGE);
+        ShowPhraseToast(REWARD_NEEDS_LOGIN_MESSAGE);
         return;
     }
     DailyRewardController* daily = DailyRewardController::Instance.get();

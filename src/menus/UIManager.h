@@ -30,7 +30,7 @@ class RewardUIController;
 class UIManager : public Component {
 public:
     // The menu's toast for a reward asked for before sign-in.
-    static constexpr const char* REWARD_NEEDS_LOGIN_MESSAGE = "로그인 후에 보상을 받을 수 있습니다.";
+    static constexpr const char* REWARD_NEEDS_LOGIN_MESSAGE = "msg_reward_needs_login";
 
     Ref<SceneObject> characterSelectionUI;
     Ref<SceneObject> title;

@@ -1,5 +1,6 @@
-// A failure whose cause is the connection shows the one message every backend
-// call shows for it (FailureMessage); any other failure shows the call's own.
+// A failed read shows the read's own message whatever the cause; a failed
+// score report whose cause is the connection says so (FailureMessage), as its
+// own messages name causes on the server that would mislead.
 #include "online/LeaderboardClient.h"
 
 #include "platform/backend/BackendCall.h"
@@ -35,12 +36,12 @@ const char* LeaderboardClient::ReportErrorMessage(int errorCode)
 {
     using wire::ErrorCode;
     switch (static_cast<ErrorCode>(errorCode)) {
-    case ErrorCode::AccountNotFound: return "계정 로그인이 제대로 되지 않았습니다. 재로그인해주세요";
-    case ErrorCode::APINotEnabledForGameClientAccess: return "서버에서 접근을 허용하지 않았습니다. 관리자에게 문의해주세요";
-    case ErrorCode::StatisticNameConflict: return "데이터 이름이 충돌합니다. 관리자에게 문의해주세요";
-    case ErrorCode::StatisticCountLimitExceeded: return "데이터 한도를 넘었습니다. 관리자에게 문의해주세요";
-    case ErrorCode::DuplicateStatisticName: return "이미 존재하는 데이터입니다. 관리자에게 문의해주세요";
-    default: return "알 수 없는 오류가 발생했습니다. 관리자에게 문의해주세요";
+    case ErrorCode::AccountNotFound: return "msg_report_account_not_found";
+    case ErrorCode::APINotEnabledForGameClientAccess: return "msg_report_not_enabled";
+    case ErrorCode::StatisticNameConflict: return "msg_report_name_conflict";
+    case ErrorCode::StatisticCountLimitExceeded: return "msg_report_limit";
+    case ErrorCode::DuplicateStatisticName: return "msg_report_duplicate";
+    default: return "msg_report_unknown";
     }
 }
 
@@ -53,7 +54,7 @@ void TakeRecord(const wire::GetLeaderboardResult& result, int& best, const Event
 {
     auto rows = Rows(result, 1);
     if (!rows) {
-        ShowToast(message);
+        ShowPhraseToast(message);
         return;
     }
     if (rows->empty())
@@ -78,7 +79,7 @@ void LeaderboardClient::GetMyRecord(const std::string& playerId, RecordCallback 
         .OnSuccess([this, onSuccess](const wire::GetLeaderboardResult& result) {
             TakeRecord(result, myBest_, MyBestUpdated, MY_RECORD_ERROR_MESSAGE, onSuccess);
         })
-        .OnError([](const BackendError& error) { ShowToast(FailureMessage(error, MY_RECORD_ERROR_MESSAGE)); })
+        .OnError([](const BackendError&) { ShowPhraseToast(MY_RECORD_ERROR_MESSAGE); })
         .Send();
 }
 
@@ -88,7 +89,7 @@ void LeaderboardClient::GetWorldRecord(RecordCallback onSuccess)
         .OnSuccess([this, onSuccess](const wire::GetLeaderboardResult& result) {
             TakeRecord(result, worldBest_, WorldBestUpdated, WORLD_RECORD_ERROR_MESSAGE, onSuccess);
         })
-        .OnError([](const BackendError& error) { ShowToast(FailureMessage(error, WORLD_RECORD_ERROR_MESSAGE)); })
+        .OnError([](const BackendError&) { ShowPhraseToast(WORLD_RECORD_ERROR_MESSAGE); })
         .Send();
 }
 
@@ -103,11 +104,11 @@ void LeaderboardClient::MoreScores(int start, PageCallback callback)
         .OnSuccess([callback](const wire::GetLeaderboardResult& result) {
             auto rows = Rows(result, PAGE_SIZE);
             if (!rows)
-                ShowToast(PAGE_ERROR_MESSAGE);
+                ShowPhraseToast(PAGE_ERROR_MESSAGE);
             else if (callback)
                 callback(*rows);
         })
-        .OnError([](const BackendError& error) { ShowToast(FailureMessage(error, PAGE_ERROR_MESSAGE)); })
+        .OnError([](const BackendError&) { ShowPhraseToast(PAGE_ERROR_MESSAGE); })
         .Finally([this, self] {
             if (self)
                 busy_ = false;
@@ -133,7 +134,7 @@ void LeaderboardClient::ReportScore(int score)
             }
         })
         .OnError([](const BackendError& error) {
-            ShowToast(FailureMessage(error, ReportErrorMessage(error.code)));
+            ShowPhraseToast(FailureMessage(error, ReportErrorMessage(error.code)));
         })
         .Send();
 }

@@ -29,9 +29,9 @@ public:
     static constexpr const char* STATISTIC_NAME = "rank";
     // Entries in one page of the world list.
     static constexpr int PAGE_SIZE = 10;
-    static constexpr const char* MY_RECORD_ERROR_MESSAGE = "내 기록을 불러오는데 실패했습니다.";
-    static constexpr const char* WORLD_RECORD_ERROR_MESSAGE = "세계 기록을 불러오는데 실패했습니다.";
-    static constexpr const char* PAGE_ERROR_MESSAGE = "리더보드를 불러오는데 실패했습니다.";
+    static constexpr const char* MY_RECORD_ERROR_MESSAGE = "msg_my_record_error";
+    static constexpr const char* WORLD_RECORD_ERROR_MESSAGE = "msg_world_record_error";
+    static constexpr const char* PAGE_ERROR_MESSAGE = "msg_page_error";
 
     // `othersBusy` says whether another part of the backend manager runs a
     // request that a page load must not overlap.

@@ -56,7 +56,7 @@ void SignInClient::Login()
     if (!deviceId) {
         std::fprintf(stderr, "no sign-in with this device: %s\n", why.c_str());
         retrying_ = false;
-        ShowToast(LOGIN_FAILED_MESSAGE);
+        ShowPhraseToast(LOGIN_FAILED_MESSAGE);
         return;
     }
     wire::LoginWithCustomIdRequest request;
@@ -81,7 +81,7 @@ void SignInClient::PCLogin()
     TextInput* field = InputFieldOf(loginWindow_);
     const std::string name = field ? field->text : std::string();
     if (!CheckName(name)) {
-        ShowToast(NAME_TOO_SHORT_MESSAGE);
+        ShowPhraseToast(NAME_TOO_SHORT_MESSAGE);
         return;
     }
     // No account is created for a typed name.
@@ -116,8 +116,12 @@ void SignInClient::SendLogin(const wire::LoginWithCustomIdRequest& request, cons
                 if (retry)
                     return;
             }
-            if (error.IsConnectionProblem() || failureMessage)
-                ShowToast(FailureMessage(error, failureMessage));
+            // A typed name's refusal is the backend's text, which a reply
+            // that never came does not have.
+            if (failureMessage)
+                ShowPhraseToast(failureMessage);
+            else if (error.IsConnectionProblem())
+                ShowPhraseToast(CONNECTION_BAD_MESSAGE);
             else
                 ShowToast(error.errorMessage);
         })
@@ -174,7 +178,7 @@ void SignInClient::CreateUser()
     TextInput* field = InputFieldOf(newUserWindow_);
     const std::string name = field ? field->text : std::string();
     if (!CheckName(name)) {
-        ShowToast(NAME_TOO_SHORT_MESSAGE);
+        ShowPhraseToast(NAME_TOO_SHORT_MESSAGE);
         return;
     }
     // An account found under the name means the name is taken; any failure
@@ -182,7 +186,7 @@ void SignInClient::CreateUser()
     wire::GetAccountInfoRequest request;
     request.titleDisplayName = name;
     BackendCall(owner_, request)
-        .OnSuccess([](const wire::GetAccountInfoResult&) { ShowToast(NAME_TAKEN_MESSAGE); })
+        .OnSuccess([](const wire::GetAccountInfoResult&) { ShowPhraseToast(NAME_TAKEN_MESSAGE); })
         .OnError([this, name](const BackendError&) { SetDisplayName(name); })
         .Send();
 }
@@ -195,10 +199,10 @@ void SignInClient::SetDisplayName(const std::string& name)
         .OnSuccess([this, name](const wire::UpdateUserTitleDisplayNameResult&) {
             Hide(newUserWindow_);
             userName_ = name;
-            ShowToast(CREATE_DONE_MESSAGE);
+            ShowPhraseToast(CREATE_DONE_MESSAGE);
             signedIn_();
         })
-        .OnError([](const BackendError& error) { ShowToast(FailureMessage(error, CREATE_FAILED_MESSAGE)); })
+        .OnError([](const BackendError&) { ShowPhraseToast(CREATE_FAILED_MESSAGE); })
         .Send();
 }
 

@@ -29,11 +29,11 @@ class SignInClient {
 public:
     // Where a successful name login keeps the name.
     static constexpr const char* TESTER_ID_KEY = "TesterId";
-    static constexpr const char* LOGIN_FAILED_MESSAGE = "로그인에 실패했습니다.";
-    static constexpr const char* NAME_TOO_SHORT_MESSAGE = "이름은 2글자 이상이어야 합니다.";
-    static constexpr const char* NAME_TAKEN_MESSAGE = "이미 존재하는 별명입니다.";
-    static constexpr const char* CREATE_FAILED_MESSAGE = "계정 생성에 실패했습니다.";
-    static constexpr const char* CREATE_DONE_MESSAGE = "계정 생성에 성공했습니다.";
+    static constexpr const char* LOGIN_FAILED_MESSAGE = "msg_login_failed";
+    static constexpr const char* NAME_TOO_SHORT_MESSAGE = "msg_name_too_short";
+    static constexpr const char* NAME_TAKEN_MESSAGE = "msg_name_taken";
+    static constexpr const char* CREATE_FAILED_MESSAGE = "msg_create_failed";
+    static constexpr const char* CREATE_DONE_MESSAGE = "msg_create_done";
 
     // A device sign-in that fails for the connection is tried again while
     // the game runs, silently, after pauses that start here and double up

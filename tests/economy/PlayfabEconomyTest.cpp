@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "platform/l10n/Localization.h"
 #include "online/PlayfabManager.h"
 #include "platform/os/Toasts.h"
 #include "economy/CoinManager.h"
@@ -63,13 +64,13 @@ TEST_F(Economy, AnInventoryReplyThatBreaksTheProtocolChangesNothing)
     for (const auto& [what, data] : cases) {
         Playfab().GetUserInventory();
         Answer(data);
-        EXPECT_THAT(Toasts::TakePending(), ElementsAre(PlayfabManager::INVENTORY_ERROR_MESSAGE)) << what;
+        EXPECT_THAT(Toasts::TakePending(), ElementsAre(Localization::Get(PlayfabManager::INVENTORY_ERROR_MESSAGE))) << what;
         EXPECT_THAT(*Playfab().UserInventory(), ElementsAre("Dog")) << what;
         EXPECT_EQ(Wallet().Coins(), 40) << what;
     }
     Playfab().GetUserInventory();
     AnswerError(1074, "NotAuthenticated");
-    EXPECT_THAT(Toasts::TakePending(), ElementsAre(PlayfabManager::INVENTORY_ERROR_MESSAGE));
+    EXPECT_THAT(Toasts::TakePending(), ElementsAre(Localization::Get(PlayfabManager::INVENTORY_ERROR_MESSAGE)));
 }
 
 TEST_F(Economy, PurchaseRefusalsSendNothingButTheInventoryRequest)
@@ -110,7 +111,7 @@ TEST_F(Economy, PurchaseRefusalsSendNothingButTheInventoryRequest)
         int errors = 0;
         Playfab().PurchaseItem("Item", c.item, [] { ADD_FAILURE() << "succeeded"; }, [&] { ++errors; });
         if (c.message)
-            EXPECT_THAT(Toasts::TakePending(), ElementsAre(c.message));
+            EXPECT_THAT(Toasts::TakePending(), ElementsAre(Localization::Get(c.message)));
         else
             EXPECT_TRUE(Toasts::TakePending().empty());
         EXPECT_EQ(errors, c.errorCalled ? 1 : 0);

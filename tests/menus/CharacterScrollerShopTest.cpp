@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/ProjectSettings.h"
+#include "platform/l10n/Localization.h"
 #include "platform/render/MeshRenderer.h"
 #include "economy/CoinManager.h"
 #include "support/CarouselFixture.h"
@@ -53,6 +54,7 @@ TEST_F(CarouselShop, HintsAndButtonsFollowOwnershipAndBalance)
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        Localization::Set("ko", {}); // no phrase for the characters' names
         auto& s = StartOnCat(c.owned, c.balance, c.price, c.isFree);
         EXPECT_EQ(s.IsUnlocked(), c.owned);
         EXPECT_EQ(s.CurrentCharacterName(), "Cat");

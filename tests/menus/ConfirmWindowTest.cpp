@@ -19,7 +19,9 @@ protected:
     void SetUp() override
     {
         Economy::SetUp();
-        Localization::Set("ko", { { "confirmTemplate", "{0}을(를) 구매할까요?" }, { "Cat", "고양이" }, { "Dog", "강아지" } });
+        Localization::Set("ko", { { "confirmTemplate", "{0}을(를) 구매할까요?" }, { "msg_purchase_done", "{0} 구매에 성공했습니다" },
+            { "msg_already_owned", "이미 보유한 아이템입니다." }, { "msg_purchase_no_funds", "잔액이 부족합니다." },
+            { "Cat", "고양이" }, { "Dog", "강아지" } });
         SceneObject& root = engine->CreateObject("Confirm Window");
         SceneObject& message = engine->CreateObject("Message", &root.transform());
         SceneObject& price = engine->CreateObject("Price", &root.transform());
@@ -92,7 +94,7 @@ TEST_F(Confirmation, ARefusalOrAnErrorLeavesTheWindowOpen)
     Ready({ "Cat" }, 50);
     window->Show("Cat");
     window->BuyItem();
-    EXPECT_THAT(Toasts::TakePending(), ElementsAre(game::PlayfabManager::ALREADY_OWNED_MESSAGE));
+    EXPECT_THAT(Toasts::TakePending(), ElementsAre(Localization::Get(game::PlayfabManager::ALREADY_OWNED_MESSAGE)));
     window->Show("Dog");
     window->BuyItem();
     AnswerError(1059, "InsufficientFunds");

@@ -8,6 +8,10 @@
 #include "online/MobileAdManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerRouter.h"
+#include "platform/l10n/Localization.h"
+#include "platform/os/Toasts.h"
+#include "platform/ui/Text.h"
+#include "support/Hangul.h"
 #include "support/RunFixture.h"
 
 namespace tk::test {
@@ -21,6 +25,9 @@ protected:
     void SetUp() override
     {
         RunFixture::SetUp();
+        if (language) {
+            ASSERT_TRUE(Localization::Load(std::string(TK_SOURCE_ASSETS_DIR) + "/l10n", language).empty());
+        }
         router = std::make_unique<PointerRouter>();
         router->SetScreenSize(540, 960);
         engine->AddSystem(*router);
@@ -78,6 +85,7 @@ protected:
         return nullptr;
     }
 
+    const char* language = nullptr; // the shipped table to play in; Korean when null
     std::unique_ptr<PointerRouter> router;
     std::unique_ptr<scene::TemplateLibrary> assets;
     game::UIManager* screens = nullptr;
@@ -118,6 +126,61 @@ TEST_F(GameScreens, EscapeOpensTheQuitWindowWhoseButtonsCancelAndQuit)
     BackKey();
     ASSERT_TRUE(Tap(Named(*exit, "exit_quit")->GetComponent<Button>()));
     EXPECT_TRUE(engine->quitRequested());
+}
+
+TEST_F(GameScreens, EveryButtonThatCanBeClickedDoesSomething)
+{
+    std::vector<std::string> idle;
+    auto visit = [&](auto& self, SceneObject& object) -> void {
+        if (auto* b = object.GetComponent<Button>(); b && b->interactable) {
+            bool acts = b->onClick.HasSubscribers();
+            for (const UiCall& call : b->onClick.calls)
+                acts = acts || (call.target && call.operation);
+            if (!acts)
+                idle.push_back(object.name());
+        }
+        for (Transform* child : object.transform().children())
+            self(self, child->sceneObject());
+    };
+    for (auto& object : engine->objects())
+        if (object && !object->transform().parent())
+            visit(visit, *object);
+    EXPECT_TRUE(idle.empty()) << "no click: " << ::testing::PrintToString(idle);
+}
+
+class GameScreensInEnglish : public GameScreens {
+protected:
+    GameScreensInEnglish() { language = "en"; }
+};
+
+// Every text of the screens, shown or not, and the toasts of the signed-out
+// taps on the reward and leaderboard buttons.
+TEST_F(GameScreensInEnglish, SpeakNoKorean)
+{
+    std::vector<std::string> korean;
+    auto visit = [&](auto& self, SceneObject& object) -> void {
+        // A text with a phrase takes it when its object first comes alive.
+        const Text* t = object.GetComponent<Text>();
+        const std::string shown = !t ? "" : t->phrase.empty() ? t->text : Localization::Get(t->phrase);
+        if (HasHangul(shown))
+            korean.push_back(object.name() + ": " + shown);
+        for (Transform* child : object.transform().children())
+            self(self, child->sceneObject());
+    };
+    for (auto& object : engine->objects())
+        if (object && !object->transform().parent())
+            visit(visit, *object);
+    EXPECT_TRUE(korean.empty()) << ::testing::PrintToString(korean);
+
+    Toasts::TakePending();
+    for (const char* name : { "Daily Reward", "leaderboard" }) {
+        SceneObject* button = Named(screens->sceneObject(), name);
+        ASSERT_TRUE(button && Tap(button->GetComponent<Button>())) << name;
+    }
+    std::vector<std::string> toasts = Toasts::TakePending();
+    EXPECT_EQ(toasts.size(), 2u) << ::testing::PrintToString(toasts);
+    for (const std::string& toast : toasts)
+        EXPECT_FALSE(toast.empty() || HasHangul(toast)) << toast;
 }
 
 } // namespace tk::test

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/l10n/Localization.h"
 #include "menus/LeaderboardUIController.h"
 #include "platform/core/JsonReader.h"
 #include "platform/ui/Button.h"
@@ -308,6 +309,23 @@ TEST_F(LeaderboardPanel, AFirstPageDroppedByABusyBackendIsAskedForByTheNextScrol
     EXPECT_FALSE(controller->isLeaderboardEnd());
 }
 
+TEST_F(LeaderboardPanel, AnEmptyWorldShowsTheHintUntilRowsCome)
+{
+    SignIn();
+    ASSERT_TRUE(controller->emptyHint);
+    SceneObject& hint = *controller->emptyHint;
+    Open();
+    EXPECT_FALSE(hint.activeSelf()); // nothing known yet
+    Answer(0);
+    EXPECT_TRUE(hint.activeInHierarchy());
+    EXPECT_EQ(hint.GetComponent<Text>()->text, "아직 기록이 없어요");
+    controller->Hide();
+    Open();
+    EXPECT_FALSE(hint.activeSelf());
+    Answer(3);
+    EXPECT_FALSE(hint.activeSelf());
+}
+
 TEST_F(LeaderboardPanel, ReopeningAfterTheEndRebuildsFromTheTop)
 {
     SignIn();
@@ -365,7 +383,7 @@ TEST_F(LeaderboardPanel, AFailedPageKeepsTheRowsAndTheNextScrollAsksAgain)
     ASSERT_THAT(HeldPageStarts(), ElementsAre(10));
     transport->ReplyError(Held("GetLeaderboard")[0], 1130, "APIRequestLimitExceeded");
     backend->DeliverReplies();
-    EXPECT_THAT(Toasts::TakePending(), ElementsAre(PlayfabManager::PAGE_ERROR_MESSAGE));
+    EXPECT_THAT(Toasts::TakePending(), ElementsAre(Localization::Get(PlayfabManager::PAGE_ERROR_MESSAGE)));
     EXPECT_EQ(Ranks(), OneTo(10));
     EXPECT_EQ(controller->leaderboardCount(), 10);
     ScrollToBottom();

@@ -231,7 +231,7 @@ TEST_F(Screens, PlayAndTheRewardAskForSignInFirst)
     EXPECT_FALSE(objects["requestLogin"]->activeSelf());
 
     FrameWith([&] { screens->GrabDailyReward(); });
-    EXPECT_EQ(Toasts::TakePending(), std::vector<std::string> { UIManager::REWARD_NEEDS_LOGIN_MESSAGE });
+    EXPECT_EQ(Toasts::TakePending(), std::vector<std::string> { Localization::Get(UIManager::REWARD_NEEDS_LOGIN_MESSAGE) });
     EXPECT_FALSE(objects["reward"]->activeSelf());
 }
 

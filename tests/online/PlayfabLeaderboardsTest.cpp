@@ -246,23 +246,23 @@ TEST_P(FailedCalls, ShowTheirMessageAndChangeNothing)
     EXPECT_THAT(worldEvents, IsEmpty());
 }
 
-constexpr const char* MY = PlayfabManager::MY_RECORD_ERROR_MESSAGE;
-constexpr const char* WORLD = PlayfabManager::WORLD_RECORD_ERROR_MESSAGE;
-constexpr const char* PAGE = PlayfabManager::PAGE_ERROR_MESSAGE;
+constexpr const char* MY = "내 기록을 불러오는데 실패했습니다.";
+constexpr const char* WORLD = "세계 기록을 불러오는데 실패했습니다.";
+constexpr const char* PAGE = "리더보드를 불러오는데 실패했습니다.";
 constexpr const char* BAD = "접속이 불량합니다.";
 
 INSTANTIATE_TEST_SUITE_P(Leaderboards, FailedCalls,
     ::testing::Values(FailureCase { "own_refused", 0, Failure::Code, 1000, MY },
         FailureCase { "own_malformed", 0, Failure::Malformed, 0, MY },
-        FailureCase { "own_offline", 0, Failure::Transport, 0, BAD },
+        FailureCase { "own_offline", 0, Failure::Transport, 0, MY },
         FailureCase { "world_refused", 1, Failure::Code, 1001, WORLD },
         FailureCase { "world_malformed", 1, Failure::Malformed, 0, WORLD },
-        FailureCase { "world_unavailable", 1, Failure::Code, 1127, BAD },
+        FailureCase { "world_unavailable", 1, Failure::Code, 1127, WORLD },
         FailureCase { "page_refused", 2, Failure::Code, 1130, PAGE },
         FailureCase { "page_malformed", 2, Failure::Malformed, 0, PAGE },
         FailureCase { "page_longer_than_asked", 2, Failure::TooMany, 0, PAGE },
-        FailureCase { "page_unavailable", 2, Failure::Code, 1123, BAD },
-        FailureCase { "page_bad_gateway", 2, Failure::NotJson502, 0, BAD },
+        FailureCase { "page_unavailable", 2, Failure::Code, 1123, PAGE },
+        FailureCase { "page_bad_gateway", 2, Failure::NotJson502, 0, PAGE },
         FailureCase { "report_account", 3, Failure::Code, 1001, "계정 로그인이 제대로 되지 않았습니다. 재로그인해주세요" },
         FailureCase { "report_not_enabled", 3, Failure::Code, 1082, "서버에서 접근을 허용하지 않았습니다. 관리자에게 문의해주세요" },
         FailureCase { "report_name_conflict", 3, Failure::Code, 1196, "데이터 이름이 충돌합니다. 관리자에게 문의해주세요" },

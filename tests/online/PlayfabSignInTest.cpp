@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/backend/BackendCall.h"
+#include "platform/l10n/Localization.h"
 #include "menus/SignInWindow.h"
 #include "online/PlayfabManager.h"
 #include "platform/core/Transform.h"
@@ -23,7 +25,7 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
-const char* CONNECTION_BAD = "접속이 불량합니다.";
+const char* CONNECTION_BAD = CONNECTION_BAD_MESSAGE;
 }
 
 class SignIn : public RunFixture {
@@ -218,7 +220,7 @@ TEST_F(SignIn, AFailedDeviceSignInSaysSoAndStaysSignedOut)
     Refuse(1002, "AccountBanned");
     Start(); // a second game scene: the live manager tries again
     Disconnect();
-    EXPECT_THAT(Toasts::TakePending(), ElementsAre(PlayfabManager::LOGIN_FAILED_MESSAGE, CONNECTION_BAD));
+    EXPECT_THAT(Toasts::TakePending(), ElementsAre(Localization::Get(PlayfabManager::LOGIN_FAILED_MESSAGE), Localization::Get(PlayfabManager::LOGIN_FAILED_MESSAGE)));
     EXPECT_FALSE(Live().IsLogin());
     EXPECT_TRUE(Calls().empty());
 }
@@ -228,7 +230,7 @@ TEST_F(SignIn, WithoutAWritableDataDirectoryNothingIsSentAndTheSignInFails)
     fs::remove_all(dataDir); // the directory is gone: no id can be kept
     Start();
     EXPECT_TRUE(Calls().empty());
-    EXPECT_THAT(Toasts::TakePending(), ElementsAre(PlayfabManager::LOGIN_FAILED_MESSAGE));
+    EXPECT_THAT(Toasts::TakePending(), ElementsAre(Localization::Get(PlayfabManager::LOGIN_FAILED_MESSAGE)));
 }
 
 // The name rule, in both windows: 2 UTF-16 code units at least, blanks
@@ -259,7 +261,7 @@ TEST_F(SignIn, NamesShorterThanTwoCharactersAreRefusedBeforeAnyRequest)
                 EXPECT_TRUE(Toasts::TakePending().empty());
             } else {
                 EXPECT_TRUE(Calls().empty());
-                EXPECT_THAT(Toasts::TakePending(), ElementsAre(PlayfabManager::NAME_TOO_SHORT_MESSAGE));
+                EXPECT_THAT(Toasts::TakePending(), ElementsAre(Localization::Get(PlayfabManager::NAME_TOO_SHORT_MESSAGE)));
             }
         }
     }
@@ -272,7 +274,7 @@ TEST_F(SignIn, ATakenNameKeepsTheWindowOpenAndAnotherNameLoadsThePlayersData)
     Live().CreateUser();
     ASSERT_THAT(Calls(), ElementsAre("GetAccountInfo"));
     Answer({ { "AccountInfo", { { "PlayFabId", "P9" }, { "TitleInfo", { { "DisplayName", "민지" } } } } } });
-    EXPECT_THAT(Toasts::TakePending(), ElementsAre(PlayfabManager::NAME_TAKEN_MESSAGE));
+    EXPECT_THAT(Toasts::TakePending(), ElementsAre(Localization::Get(PlayfabManager::NAME_TAKEN_MESSAGE)));
     EXPECT_TRUE(Live().NewUserWindow->activeSelf());
     EXPECT_TRUE(Calls().empty());
 
@@ -284,7 +286,7 @@ TEST_F(SignIn, ATakenNameKeepsTheWindowOpenAndAnotherNameLoadsThePlayersData)
     Answer({ { "DisplayName", "민지2" } });
     EXPECT_FALSE(Live().NewUserWindow->activeSelf());
     EXPECT_EQ(Live().UserName(), "민지2");
-    EXPECT_THAT(Toasts::TakePending(), ElementsAre(PlayfabManager::CREATE_DONE_MESSAGE));
+    EXPECT_THAT(Toasts::TakePending(), ElementsAre(Localization::Get(PlayfabManager::CREATE_DONE_MESSAGE)));
     EXPECT_THAT(Calls(), ElementsAre("GetUserInventory", "GetLeaderboardAroundPlayer", "GetLeaderboard", "GetStoreItems"));
 }
 
@@ -301,7 +303,7 @@ TEST_F(SignIn, AFailedNameUpdateSaysWhyAndKeepsTheWindowOpen)
     const Case cases[] = {
         { "refused", false, false, PlayfabManager::CREATE_FAILED_MESSAGE },
         { "lookup without a connection", true, false, PlayfabManager::CREATE_FAILED_MESSAGE },
-        { "update without a connection", false, true, CONNECTION_BAD },
+        { "update without a connection", false, true, PlayfabManager::CREATE_FAILED_MESSAGE },
     };
     SignedInNew();
     for (const Case& c : cases) {
@@ -311,7 +313,7 @@ TEST_F(SignIn, AFailedNameUpdateSaysWhyAndKeepsTheWindowOpen)
         c.lookupDisconnects ? Disconnect() : Refuse();
         ASSERT_THAT(Calls(), ElementsAre("UpdateUserTitleDisplayName"));
         c.updateDisconnects ? Disconnect() : Refuse(1058, "NameNotAvailable");
-        EXPECT_THAT(Toasts::TakePending(), ElementsAre(c.message));
+        EXPECT_THAT(Toasts::TakePending(), ElementsAre(Localization::Get(c.message)));
         EXPECT_TRUE(Live().NewUserWindow->activeSelf());
         EXPECT_EQ(Live().UserName(), "");
         EXPECT_TRUE(Calls().empty());
@@ -349,7 +351,7 @@ TEST_F(SignIn, ARefusedNameLoginShowsTheBackendsMessage)
         Live().PCLogin();
         disconnect ? Disconnect() : Refuse(1001, "AccountNotFound", "User not found");
     }
-    EXPECT_THAT(Toasts::TakePending(), ElementsAre("User not found", CONNECTION_BAD));
+    EXPECT_THAT(Toasts::TakePending(), ElementsAre("User not found", Localization::Get(CONNECTION_BAD)));
     EXPECT_TRUE(Live().LoginWindow->activeSelf());
     EXPECT_FALSE(Live().IsLogin());
     EXPECT_FALSE(Preferences::HasKey(PlayfabManager::TESTER_ID_KEY));

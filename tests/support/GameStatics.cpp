@@ -1,5 +1,7 @@
 #include "support/GameStatics.h"
 
+#include <string>
+
 #include "audio/SoundManager.h"
 #include "economy/CoinManager.h"
 #include "flow/BottomTrigger.h"
@@ -16,6 +18,7 @@
 #include "menus/StoredTime.h"
 #include "online/MobileAdManager.h"
 #include "online/PlayfabManager.h"
+#include "platform/l10n/Localization.h"
 #include "platform/ui/ToastManager.h"
 #include "scoring/ScoreManager.h"
 #include "track/LevelSpawner.h"
@@ -56,6 +59,8 @@ void GameStatics::Reset()
     PlayfabManager::MyBestUpdated.Reset();
     PlayfabManager::WorldBestUpdated.Reset();
     ToastManager::Instance = nullptr;
+    // The game starts with the shipped Korean table.
+    Localization::Load(std::string(TK_SOURCE_ASSETS_DIR) + "/l10n", Localization::DEFAULT_LANGUAGE);
     ConfirmWindow::Purchased.Reset();
     MobileAdManager::InterstitialShown.Reset();
 

@@ -53,6 +53,16 @@ def text(s, size=48, color="#23262e", font="body", align="MiddleCenter", outline
 def label(name, s, rect, **kw):
     return obj(name, [rect, text(s, **kw)])
 
+def phrased(o, phrase):
+    # Gives a button's caption (or a label) a phrase of the current language.
+    for c in [o] + o.get("children", []):
+        if c.get("name") == "Caption" or c is o:
+            for comp in c["components"]:
+                if comp["type"] == "Text":
+                    comp["phrase"] = phrase
+    return o
+
+
 def card(name, x, y, w, h, children, color="#ffffff"):
     return obj(name + " Shadow", [rt(x, y + 10, w, h), image("#1d4e8a30", radius=44, raycast=False)]), \
            obj(name, [rt(x, y, w, h), image(color, radius=44)], children)

@@ -39,9 +39,9 @@
 
 namespace tk {
 
-// The message for a failed call whose cause is the connection (no reply, a
+// The phrase of the message for a failed call whose cause is the connection (no reply, a
 // reply that is not JSON, the service unavailable, HTTP 502 to 504).
-inline constexpr const char* CONNECTION_BAD_MESSAGE = "접속이 불량합니다.";
+inline constexpr const char* CONNECTION_BAD_MESSAGE = "msg_connection_bad";
 
 // The toast for a failed call: CONNECTION_BAD_MESSAGE when the connection is
 // at fault, otherwise `otherwise`.

@@ -66,6 +66,7 @@ void BackendClient::Call(const std::string& call, nlohmann::json request, Succes
         exchange.sessionTicket = sessionTicket_;
     exchange.body = request.dump();
     exchange.requestId = requestId;
+    exchange.maxReplyBytes = wire::MaxReplyBytes(call);
 
     // Runs on the transport's thread: the decoding happens there, so that
     // the main thread only hands a finished document to its callback.

@@ -15,6 +15,7 @@ struct HttpExchange {
     std::string body;
     std::string sessionTicket; // empty: no X-Authorization header
     std::string requestId;     // empty: no X-Request-Id header (the idempotency key)
+    size_t maxReplyBytes = 0;  // the call's cap on its reply body; 0: the transport's own
     // Reply
     bool transportFailed = false; // no reply at all (refused, timed out, TLS failure...)
     std::string transportError;

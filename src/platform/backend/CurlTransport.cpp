@@ -67,7 +67,9 @@ struct CurlTransport::State {
         t.easy = curl_easy_init();
         if (!t.easy)
             return false;
-        t.maxBytes = settings.maxReplyBytes;
+        // The call's own cap where it is tighter than the transport's.
+        t.maxBytes = exchange.maxReplyBytes ? std::min(exchange.maxReplyBytes, settings.maxReplyBytes)
+                                            : settings.maxReplyBytes;
         t.headers = curl_slist_append(t.headers, "Content-Type: application/json");
         if (!exchange.sessionTicket.empty()) {
             t.auth = "X-Authorization: " + exchange.sessionTicket;
@@ -97,7 +99,7 @@ struct CurlTransport::State {
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, t.errorText);
         // Refused at once when the server announces the size; a streamed
         // body meets the cap in Collect.
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxReplyBytes));
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes));
         return curl_multi_add_handle(multi, curl) == CURLM_OK;
     }
 
@@ -110,7 +112,7 @@ struct CurlTransport::State {
         running.erase(it);
         curl_multi_remove_handle(multi, easy);
         if (t->overCap || result == CURLE_FILESIZE_EXCEEDED)
-            t->Fail("the reply is larger than " + std::to_string(settings.maxReplyBytes) + " bytes");
+            t->Fail("the reply is larger than " + std::to_string(t->maxBytes) + " bytes");
         else if (result != CURLE_OK)
             t->Fail(t->errorText[0] ? t->errorText : curl_easy_strerror(result));
         else

@@ -1,6 +1,7 @@
 #include "platform/ui/ToastManager.h"
 
 #include "platform/core/SingleInstance.h"
+#include "platform/l10n/Localization.h"
 #include "platform/os/Toasts.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -17,5 +18,7 @@ void ShowToast(const std::string& message)
     if (ToastManager::Instance)
         ToastManager::Instance->Show(message);
 }
+
+void ShowPhraseToast(std::string_view phrase) { ShowToast(Localization::Get(phrase)); }
 
 } // namespace tk

@@ -3,6 +3,7 @@
 // call order over the game. Persistent; the first one serves every scene.
 
 #include <string>
+#include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -22,5 +23,7 @@ public:
 // Shows `message` through the live ToastManager; nothing when the scene has
 // none.
 void ShowToast(const std::string& message);
+// Shows the text of `phrase` in the current language.
+void ShowPhraseToast(std::string_view phrase);
 
 } // namespace tk

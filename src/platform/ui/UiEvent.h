@@ -35,6 +35,7 @@ public:
 
     EventToken Subscribe(typename Event<Payload...>::Handler handler) { return handlers_.Subscribe(std::move(handler)); }
     void Unsubscribe(EventToken& token) { handlers_.Unsubscribe(token); }
+    bool HasSubscribers() const { return handlers_.HasHandlers(); }
 
     void Invoke(Payload... values)
     {

@@ -64,29 +64,36 @@ TEST(CurlTransportHostile, RepliesBeyondTheCapEndAsFailuresChunkedOrNot)
     HostileServer server(std::string(4 << 20, ' ')); // /Client/Large: 4 MiB, its length announced
     struct Row {
         const char* call;
-        size_t cap;
-        bool fits;
+        size_t cap;     // the transport's
+        size_t callCap; // the exchange's own; 0: none
+        size_t refusedAt;
     };
     const Row rows[] = {
-        { "Endless", CAP, false }, // chunked, no length, never ends
-        { "Large", CAP, false },
-        { "Large", 8 << 20, true },
+        { "Endless", CAP, 0, CAP }, // chunked, no length, never ends
+        { "Endless", 8 << 20, CAP, CAP },
+        { "Large", CAP, 0, CAP },
+        { "Large", 8 << 20, CAP, CAP },
+        { "Large", CAP, 8 << 20, CAP }, // the tighter of the two
+        { "Large", 8 << 20, 0, 0 },
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.call) + " with a cap of " + std::to_string(row.cap));
+        SCOPED_TRACE(std::string(row.call) + " with caps of " + std::to_string(row.cap) + " and "
+            + std::to_string(row.callCap));
         CurlSettings settings;
         settings.maxReplyBytes = row.cap;
         Answers answers;
         CurlTransport transport(settings);
-        transport.Send(To(server.Url(row.call)), answers.For("reply"));
+        HttpExchange exchange = To(server.Url(row.call));
+        exchange.maxReplyBytes = row.callCap;
+        transport.Send(std::move(exchange), answers.For("reply"));
         ASSERT_TRUE(answers.WaitFor("reply", 30));
         HttpExchange reply = answers.Get("reply");
-        if (row.fits) {
+        if (!row.refusedAt) {
             EXPECT_FALSE(reply.transportFailed) << reply.transportError;
             EXPECT_EQ(reply.replyBody.size(), size_t(4 << 20));
         } else {
             EXPECT_TRUE(reply.transportFailed);
-            EXPECT_NE(reply.transportError.find("larger than " + std::to_string(row.cap)), std::string::npos)
+            EXPECT_NE(reply.transportError.find("larger than " + std::to_string(row.refusedAt)), std::string::npos)
                 << reply.transportError;
             EXPECT_TRUE(reply.replyBody.empty());
         }

@@ -11,9 +11,13 @@ import os
 
 from scenekit import *
 
-# The select and unlock buttons carry no click of their own: a run starts
-# from the menu's play button, whose StartGame (screens.py) waits for a drag
-# to end, asks for sign-in and opens the purchase for a locked character.
+# The select and unlock buttons make the play request of the menu's play
+# button (screens.py): sign-in first, then StartGame, which waits for a drag
+# to end, starts the run with an owned character and opens the purchase for
+# one that is not. The lock button, shown when the balance does not cover
+# the price, is not interactable.
+PLAY_REQUEST = [{"target": {"ref": "screens"}, "call": "ButtonClickSound"},
+                {"target": {"ref": "screens"}, "call": "OnPlayClicked"}]
 
 # The style the scene starts in; "Circle" shows the ring. CAROUSEL_STYLE in
 # the environment picks the other one for a look at it.
@@ -114,8 +118,8 @@ def build():
     BW, BH, by = 560, 150, BAND_BOTTOM + 410
     bx = (W - BW) / 2
     buttons = [
-        button("carouselSelect", "", bx, by, BW, BH, "#36c26b", "#1f8a47", icon="check"),
-        button("carouselUnlock", "", bx, by, BW, BH, "#ffa41b", "#d46b08", icon="cart"),
+        button("carouselSelect", "", bx, by, BW, BH, "#36c26b", "#1f8a47", icon="check", onClick=PLAY_REQUEST),
+        button("carouselUnlock", "", bx, by, BW, BH, "#ffa41b", "#d46b08", icon="cart", onClick=PLAY_REQUEST),
         button("carouselLock", "", bx, by, BW, BH, "#36c26b", "#1f8a47", icon="lock", interactable=False),
     ]
     # The captions come from the phrase tables.

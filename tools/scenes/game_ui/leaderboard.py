@@ -70,6 +70,10 @@ def board():
         obj("World List", [rt(26, LIST_Y, W - 52, LIST_H), image("#dcebf8", radius=32), {"type": "RectMask"},
                            {"type": "ScrollView", "content": {"ref": "leaderboardWorldRecords"},
                             "onValueChanged": [{"target": {"ref": PANEL}, "call": "OnScrollChanged"}]}], [
+            # behind the rows; the controller shows it when the world has none
+            obj("Empty Hint", [rt(0, 120, W - 52, 90, anchor=(0.5, 1), pivot=(0.5, 1)),
+                               {"type": "Text", "phrase": "leaderboard_empty", "fontSize": 48, "font": "title",
+                                "color": "#7a8497"}], id="leaderboardEmptyHint", active=False),
             obj("WorldRecords", [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
                                   "sizeDelta": [0, 0], "anchoredPosition": [0, 0]},
                                  {"type": "VerticalLayout", "spacing": 12, "paddingTop": 14, "paddingBottom": 14,
@@ -88,7 +92,8 @@ def templates():
 
 def build():
     controller = {"type": "LeaderboardUIController", "MyRecord": {"ref": "leaderboardMyRecord"},
-                  "WorldRecords": {"ref": "leaderboardWorldRecords"}, "ScoreItemTemplate": {"template": ROW_TEMPLATE},
+                  "WorldRecords": {"ref": "leaderboardWorldRecords"}, "emptyHint": {"ref": "leaderboardEmptyHint"},
+                  "ScoreItemTemplate": {"template": ROW_TEMPLATE},
                   "medalColors": MEDALS, "rankColor": BADGE}
     return [obj("Leaderboard", [stretch(), controller], [
         # dims the menu and keeps its buttons from taking the taps

@@ -13,16 +13,6 @@ NAME_LIMIT = 25   # the title's longest display name, in UTF-16 code units
 TESTER_LIMIT = 100
 
 
-def phrased(o, phrase):
-    # Gives a scenekit button's caption (or a label) a phrase of the current language.
-    for c in [o] + o.get("children", []):
-        if c.get("name") == "Caption" or c is o:
-            for comp in c["components"]:
-                if comp["type"] == "Text":
-                    comp["phrase"] = phrase
-    return o
-
-
 def panel(window_id, ribbon_color, ribbon_shadow, title_phrase, height, kids, y=0):
     # A modal window: veil, soft shadow, the card with its ribbon.
     top = y - height / 2
