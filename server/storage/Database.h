@@ -50,13 +50,11 @@ public:
 
 protected:
     virtual std::unique_ptr<Statement> NewStatement(std::string_view sql) = 0;
+    // Engines finalise their statements before they close the connection.
+    void DropStatements() { statements_.clear(); }
 
 private:
     std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
-
-protected:
-    // Engines finalise their statements before they close the connection.
-    void DropStatements() { statements_.clear(); }
 };
 
 } // namespace tk::server

@@ -79,6 +79,7 @@ TEST_P(CopyDb, ATitleMovesToPostgresAndBackWithEveryPlayerIntact)
         EXPECT_EQ(board["Leaderboard"][2]["PlayFabId"], newcomerId);
         StopServer();
     }
+    PostgresProcess::Shared().DropDatabase(postgres);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CopyDb, ::testing::Values(Engine::Sqlite), EngineName);

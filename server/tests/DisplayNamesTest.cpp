@@ -1,6 +1,9 @@
 // Display names are unique in the title however they are written, within the
 // title's length bounds, and another player's private fields stay private.
 
+#include <atomic>
+#include <thread>
+
 #include "ServerFixture.h"
 
 namespace tk::server::test {
@@ -58,6 +61,36 @@ TEST_P(DisplayNames, AccountInfoByNameFindsTheOwnerWithoutTheirSecrets)
     // A profile without a name leaves the key out.
     Json profile = Data(Post("GetPlayerProfile", Json::object(), joon))["PlayerProfile"];
     EXPECT_FALSE(profile.contains("DisplayName")) << profile.dump();
+}
+
+TEST_P(DisplayNames, TwoPlayersClaimingOneNameOnTwoInstancesAtOnceGetItOnce)
+{
+    const std::string tickets[2] = { NewPlayer(1), NewPlayer(2) };
+    auto other = StartAnother();
+    ASSERT_TRUE(other);
+    BackendServer* instances[2] = { server.get(), other.get() };
+    for (int round = 0; round < 10; ++round) {
+        // The two spellings are one name.
+        const std::string spellings[2] = { "Racer" + std::to_string(round), "RACER" + std::to_string(round) };
+        HttpReply replies[2];
+        std::atomic<int> ready { 0 };
+        auto claim = [&](int i) {
+            ++ready;
+            while (ready < 2)
+                std::this_thread::yield();
+            replies[i] = PostTo(*instances[i], "UpdateUserTitleDisplayName", { { "DisplayName", spellings[i] } }, tickets[i]);
+        };
+        std::thread first(claim, 0), second(claim, 1);
+        first.join();
+        second.join();
+        const int won = (replies[0].status == 200) + (replies[1].status == 200);
+        EXPECT_EQ(won, 1) << round << ": " << replies[0].body.dump() << " " << replies[1].body.dump();
+        for (const HttpReply& reply : replies) {
+            if (reply.status != 200) {
+                EXPECT_EQ(Error(reply), "NameNotAvailable");
+            }
+        }
+    }
 }
 
 class DisplayNamesOfThree : public ServerFixture {

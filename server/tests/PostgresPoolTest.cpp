@@ -2,12 +2,17 @@
 // times; a database that goes away is answered with the error envelope and
 // is used again by itself once it is back.
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "PostgresProcess.h"
 #include "ServerFixture.h"
 #include "storage/PostgresDatabase.h"
 #include "storage/PostgresPool.h"
+#include "storage/Schema.h"
 
 namespace tk::server::test {
 
@@ -52,6 +57,33 @@ TEST(PostgresPool, AWriteThatLosesARaceRunsAgainAndGivesUpAfterItsAttempts)
         EXPECT_NE(std::string(e.what()).find("40001"), std::string::npos) << e.what();
     }
     EXPECT_EQ(Value(rival), 202 + 100 * PostgresPool::MAX_ATTEMPTS);
+    PostgresProcess::Shared().DropDatabase(url);
+}
+
+TEST(PostgresPool, InstancesStartingAtOnceOnANewDatabaseMigrateItOnce)
+{
+    const std::string url = PostgresProcess::Shared().CreateDatabase();
+    constexpr int INSTANCES = 6;
+    std::vector<std::thread> starting;
+    std::atomic<int> ready { 0 }, failed { 0 };
+    for (int i = 0; i < INSTANCES; ++i)
+        starting.emplace_back([&] {
+            ++ready;
+            while (ready < INSTANCES)
+                std::this_thread::yield();
+            try {
+                PostgresPool pool(url);
+            } catch (const DatabaseError& e) {
+                ADD_FAILURE() << e.what();
+                ++failed;
+            }
+        });
+    for (auto& thread : starting)
+        thread.join();
+    EXPECT_EQ(failed, 0);
+    PostgresDatabase db(url);
+    EXPECT_EQ(PostgresPool::VersionOf(db), Schema::CurrentVersion());
+    PostgresProcess::Shared().DropDatabase(url);
 }
 
 using DatabaseOutage = ServerFixture;
@@ -62,8 +94,11 @@ TEST_P(DatabaseOutage, CallsFailWithTheEnvelopeWhileItIsDownAndWorkWhenItIsBack)
     const Json add = { { "VirtualCurrency", "GD" }, { "Amount", 5 } };
     Data(Post("AddUserVirtualCurrency", add, ticket));
     PostgresProcess& postgres = PostgresProcess::Shared();
+    auto pool = DatabasePool::Open(dbPath);
+    EXPECT_TRUE(pool->Healthy());
 
     postgres.Stop();
+    EXPECT_FALSE(pool->Healthy());
     for (const char* call : { "GetUserInventory", "AddUserVirtualCurrency" }) {
         HttpReply down = Post(call, add, ticket);
         EXPECT_EQ(down.status, 503) << call << " " << down.body.dump();
@@ -71,6 +106,7 @@ TEST_P(DatabaseOutage, CallsFailWithTheEnvelopeWhileItIsDownAndWorkWhenItIsBack)
         EXPECT_EQ(down.retryAfter, "1") << call;
     }
     postgres.Start();
+    EXPECT_TRUE(pool->Healthy());
     EXPECT_EQ(Data(Post("AddUserVirtualCurrency", add, ticket))["Balance"], 10);
     EXPECT_EQ(Data(Post("GetUserInventory", Json::object(), ticket))["VirtualCurrency"]["GD"], 10);
 }

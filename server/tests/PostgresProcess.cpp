@@ -259,6 +259,14 @@ std::string PostgresProcess::CreateDatabase()
     return Url(name);
 }
 
+void PostgresProcess::DropDatabase(const std::string& url)
+{
+    const std::string prefix = Url("tk_");
+    if (url.rfind(prefix, 0) != 0 || url.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
+        throw std::runtime_error("postgres test server: " + url + " is no database of ours");
+    Admin("DROP DATABASE IF EXISTS " + url.substr(url.rfind('/') + 1) + " WITH (FORCE)");
+}
+
 void PostgresProcess::Checkpoint()
 {
     Admin("CHECKPOINT");

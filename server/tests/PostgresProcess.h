@@ -38,6 +38,9 @@ public:
     std::string Url(const std::string& database) const;
     // A new empty database with a name of its own; its URL.
     std::string CreateDatabase();
+    // Removes a database CreateDatabase made (by its URL), closing its
+    // connections.
+    void DropDatabase(const std::string& url);
     // Writes every change out to the data files (CHECKPOINT).
     void Checkpoint();
 

@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include "PostgresProcess.h"
+#include "server/storage/DatabasePool.h"
 
 namespace tk::server::test {
 
@@ -58,6 +59,8 @@ void ServerFixture::SetUp()
 void ServerFixture::TearDown()
 {
     StopServer();
+    if (DatabasePool::IsPostgresUrl(dbPath))
+        PostgresProcess::Shared().DropDatabase(dbPath);
 }
 
 void ServerFixture::StartServer()

@@ -1,6 +1,6 @@
 // The executable: --check and bad command lines answer with exit statuses,
 // --add-tester makes the name login work, and a kill -9 in the middle of
-// writes loses nothing that was acknowledged.
+// writes loses nothing that was acknowledged, on either storage engine.
 
 #include <atomic>
 #include <fstream>
@@ -9,6 +9,7 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
+#include "PostgresProcess.h"
 #include "ServerFixture.h"
 #include "ServerProcess.h"
 
@@ -114,7 +115,9 @@ TEST(ServerProcess, AnOperatorsTesterSignsInByName)
     EXPECT_EQ(made.value("error", ""), "InvalidParams") << made.dump();
 }
 
-TEST(ServerProcess, AKillNineLosesNoAcknowledgedWrite)
+class ServerProcessKill : public ::testing::TestWithParam<Engine> { };
+
+TEST_P(ServerProcessKill, AKillNineLosesNoAcknowledgedWrite)
 {
     TempDir dir;
     Json title = ShippedTitleJson();
@@ -124,7 +127,7 @@ TEST(ServerProcess, AKillNineLosesNoAcknowledgedWrite)
     title["limits"]["addressRequestBurst"] = 1000000;
     title["limits"]["currencyAddPerDay"] = INT32_TOP;
     const std::string titlePath = Write(dir, "title.json", title.dump());
-    const std::string db = (dir.path / "t.db").string();
+    const std::string db = NewDatabase(GetParam(), dir);
     const Json device = { { "TitleId", "TUMBLEKIN" }, { "CustomId", DeviceId(1) }, { "CreateAccount", true } };
 
     auto server = std::make_unique<ServerProcess>(std::vector<std::string> { "--title", titlePath, "--db", db });
@@ -155,14 +158,16 @@ TEST(ServerProcess, AKillNineLosesNoAcknowledgedWrite)
     for (auto& writer : writers)
         writer.join();
 
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
-    std::string integrity;
-    sqlite3_exec(raw, "PRAGMA integrity_check", [](void* out, int, char** values, char**) {
-        *static_cast<std::string*>(out) += values[0] ? values[0] : "";
-        return 0; }, &integrity, nullptr);
-    sqlite3_close(raw);
-    EXPECT_EQ(integrity, "ok");
+    if (GetParam() == Engine::Sqlite) {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+        std::string integrity;
+        sqlite3_exec(raw, "PRAGMA integrity_check", [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) += values[0] ? values[0] : "";
+            return 0; }, &integrity, nullptr);
+        sqlite3_close(raw);
+        EXPECT_EQ(integrity, "ok");
+    }
 
     server = std::make_unique<ServerProcess>(std::vector<std::string> { "--title", titlePath, "--db", db });
     ASSERT_NE(server->port(), 0);
@@ -172,6 +177,11 @@ TEST(ServerProcess, AKillNineLosesNoAcknowledgedWrite)
     // flight may have been committed without its reply getting out.
     EXPECT_GE(balance, acknowledged.load());
     EXPECT_LE(balance, acknowledged.load() + WRITERS);
+    server.reset();
+    if (GetParam() == Engine::Postgres)
+        PostgresProcess::Shared().DropDatabase(db);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServerProcessKill, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 } // namespace tk::server::test
