@@ -47,11 +47,11 @@ struct BackendServer::State {
     std::unique_ptr<DatabasePool> pool;
     std::unique_ptr<ApiDispatcher> api;
     std::unique_ptr<HttpServer> http;
-    const std::regex callPath { "/Client/([A-Za-z0-9_]{1,64})" };
+    const std::regex callPath { "/(Client|Server|Admin)/([A-Za-z0-9_]{1,64})" };
 
     HttpResponse Serve(const HttpRequest& request);
     HttpResponse Refuse(const HttpRequest& request, HttpRefusal why);
-    ApiReply Call(const HttpRequest& request, const std::string& client, const std::string& call);
+    ApiReply Call(const HttpRequest& request, const std::string& client, const std::string& api, const std::string& call);
     ApiReply Health();
     std::string ClientOf(const HttpRequest& request) const;
     void Log(const HttpRequest& request, const std::string& client, const ApiReply& reply, double ms) const;
@@ -79,14 +79,17 @@ void BackendServer::State::Log(const HttpRequest& request, const std::string& cl
         + Quoted(reply.outcome) + ",\"player\":" + Quoted(reply.playFabId) + ",\"ms\":" + took + "}");
 }
 
-ApiReply BackendServer::State::Call(const HttpRequest& request, const std::string& client, const std::string& call)
+ApiReply BackendServer::State::Call(const HttpRequest& request, const std::string& client, const std::string& which,
+    const std::string& call)
 {
     const HttpMessage& message = request.message;
     ApiRequest api;
+    api.api = which;
     api.call = call;
     api.contentType = Header(message, "Content-Type");
     api.body = message.body();
     api.ticket = Header(message, "X-Authorization");
+    api.secretKey = Header(message, "X-SecretKey");
     if (message.find("X-Request-Id") != message.end())
         api.requestId = Header(message, "X-Request-Id");
     api.address = client;
@@ -117,12 +120,12 @@ HttpResponse BackendServer::State::Serve(const HttpRequest& request)
     std::smatch call;
     ApiReply reply;
     if (method == http::verb::post && std::regex_match(path, call, callPath))
-        reply = Call(request, client, call[1]);
+        reply = Call(request, client, call[1], call[2]);
     else if (method == http::verb::get && path == "/healthz")
         reply = Health();
     else
         reply = ApiDispatcher::ErrorReply({ ErrorCode::InvalidRequest,
-            "There is no call at " + path + "; calls are POST /Client/{Call}", {}, 404 });
+            "There is no call at " + path + "; calls are POST /Client/{Call}, /Server/{Call} or /Admin/{Call}", {}, 404 });
     Log(request, client, reply, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     return ResponseOf(reply);
 }

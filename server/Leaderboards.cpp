@@ -7,13 +7,16 @@
 #include <set>
 #include <unordered_map>
 
+#include "Bans.h"
+
 namespace tk::server {
 
 using wire::ErrorCode;
 
-Leaderboards::Leaderboards(DatabasePool& pool, const TitleConfig& title)
+Leaderboards::Leaderboards(DatabasePool& pool, const TitleConfig& title, Clock clock)
     : pool_(pool)
     , title_(title)
+    , clock_(std::move(clock))
 {
     DatabasePool::Lease db(pool_);
     for (const auto& statistic : title.statistics) {
@@ -38,18 +41,21 @@ void Leaderboards::CatchUp(Database& db, const std::string& statistic, Board& bo
         std::chrono::steady_clock::now().time_since_epoch())
                             .count();
     board.cursor.Expire(now);
-    auto changes = db.Prepare("SELECT player_id, value, seq FROM statistics WHERE name = ? AND seq > ? ORDER BY seq");
-    changes->Bind(1, statistic).Bind(2, board.cursor.ReadAbove());
-    while (changes->Step())
-        if (board.cursor.Take(changes->Int(2), now))
-            board.index.Apply(changes->Int(0), static_cast<int32_t>(changes->Int(1)), changes->Int(2));
+    {
+        auto changes = db.Prepare("SELECT player_id, value, seq FROM statistics WHERE name = ? AND seq > ? ORDER BY seq");
+        changes->Bind(1, statistic).Bind(2, board.cursor.ReadAbove());
+        while (changes->Step())
+            if (board.cursor.Take(changes->Int(2), now))
+                board.index.Apply(changes->Int(0), static_cast<int32_t>(changes->Int(1)), changes->Int(2));
+    }
+    board.index.Hide(Bans::BannedPlayers(db, clock_()));
 }
 
-wire::EmptyResult Leaderboards::UpdateStatistics(const Caller& caller, const wire::UpdatePlayerStatisticsRequest& request)
+void Leaderboards::CheckUpdates(const std::vector<wire::StatisticUpdate>& statistics)
 {
     std::set<std::string> seen;
-    for (size_t i = 0; i < request.statistics.size(); ++i) {
-        const auto& update = request.statistics[i];
+    for (size_t i = 0; i < statistics.size(); ++i) {
+        const auto& update = statistics[i];
         BoardFor(update.statisticName);
         if (!seen.insert(update.statisticName).second)
             throw CallFailure(ErrorCode::DuplicateStatisticName,
@@ -59,36 +65,69 @@ wire::EmptyResult Leaderboards::UpdateStatistics(const Caller& caller, const wir
             throw CallFailure(wire::WireError::InvalidParam("Statistics[" + std::to_string(i) + "].Version",
                 "must be 0, the statistic's current version"));
     }
-    pool_.Run([&](Database& db) {
-        for (const auto& update : request.statistics) {
-            std::optional<int64_t> old;
-            {
-                auto current = db.Prepare("SELECT value FROM statistics WHERE player_id = ? AND name = ?");
-                current->Bind(1, caller.id).Bind(2, update.statisticName);
-                if (current->Step())
-                    old = current->Int(0);
-            }
-            int64_t value = update.value;
-            if (old) {
-                switch (title_.FindStatistic(update.statisticName)->Kind()) {
-                case Aggregation::Last: break;
-                case Aggregation::Max: value = std::max(*old, value); break;
-                case Aggregation::Min: value = std::min(*old, value); break;
-                case Aggregation::Sum: value = *old + value; break;
-                }
-                if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
-                    throw CallFailure(ErrorCode::StatisticValueAggregationOverflow,
-                        "The sum of \"" + update.statisticName + "\" would leave the 32-bit range");
-                if (value == *old)
-                    continue; // unchanged: the player keeps the place its value earned first
-            }
-            const int64_t seq = db.NextChangeNumber();
-            auto write = db.Prepare("INSERT INTO statistics (player_id, name, value, seq) VALUES (?, ?, ?, ?) "
-                                    "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, seq = excluded.seq");
-            write->Bind(1, caller.id).Bind(2, update.statisticName).Bind(3, value).Bind(4, seq).Run();
-        }
-    });
+}
+
+wire::EmptyResult Leaderboards::UpdateStatistics(const Caller& caller, const wire::UpdatePlayerStatisticsRequest& request)
+{
+    pool_.Run([&](Database& db) { UpdateStatistics(db, caller, request.statistics); });
     return {};
+}
+
+void Leaderboards::UpdateStatistics(Database& db, const Caller& caller, const std::vector<wire::StatisticUpdate>& statistics)
+{
+    CheckUpdates(statistics);
+    for (const auto& update : statistics) {
+        std::optional<int64_t> old;
+        {
+            auto current = db.Prepare("SELECT value FROM statistics WHERE player_id = ? AND name = ?");
+            current->Bind(1, caller.id).Bind(2, update.statisticName);
+            if (current->Step())
+                old = current->Int(0);
+        }
+        int64_t value = update.value;
+        if (old) {
+            switch (title_.FindStatistic(update.statisticName)->Kind()) {
+            case Aggregation::Last: break;
+            case Aggregation::Max: value = std::max(*old, value); break;
+            case Aggregation::Min: value = std::min(*old, value); break;
+            case Aggregation::Sum: value = *old + value; break;
+            }
+            if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
+                throw CallFailure(ErrorCode::StatisticValueAggregationOverflow,
+                    "The sum of \"" + update.statisticName + "\" would leave the 32-bit range");
+            if (value == *old)
+                continue; // unchanged: the player keeps the place its value earned first
+        }
+        const int64_t seq = db.NextChangeNumber();
+        auto write = db.Prepare("INSERT INTO statistics (player_id, name, value, seq) VALUES (?, ?, ?, ?) "
+                                "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, seq = excluded.seq");
+        write->Bind(1, caller.id).Bind(2, update.statisticName).Bind(3, value).Bind(4, seq).Run();
+    }
+}
+
+std::vector<wire::StatisticValue> Leaderboards::Statistics(Database& db, const Caller& player,
+    const std::optional<std::vector<std::string>>& names)
+{
+    if (names)
+        for (const auto& name : *names)
+            BoardFor(name);
+    std::vector<wire::StatisticValue> values;
+    auto rows = db.Prepare("SELECT name, value FROM statistics WHERE player_id = ? ORDER BY name");
+    rows->Bind(1, player.id);
+    while (rows->Step()) {
+        std::string name = rows->Text(0);
+        if (!names || std::find(names->begin(), names->end(), name) != names->end())
+            values.push_back({ std::move(name), static_cast<int32_t>(rows->Int(1)), 0 });
+    }
+    return values;
+}
+
+void Leaderboards::Forget(int64_t playerId)
+{
+    for (auto& [name, board] : boards_) {
+        std::lock_guard lock(board->mutex);
+        board->index.Remove(playerId);
+    }
 }
 
 wire::GetLeaderboardResult Leaderboards::Entries(Database& db, const std::vector<LeaderboardIndex::Entry>& page,
