@@ -15,6 +15,11 @@ void AuditLog::Write(Database& db, const Entry& entry)
         .Run();
 }
 
+void AuditLog::ForgetPlayer(Database& db, const std::string& playFabId)
+{
+    db.Prepare("DELETE FROM audit WHERE playfab_id = ?")->Bind(1, playFabId).Run();
+}
+
 std::vector<AuditLog::Entry> AuditLog::Read(Database& db, const Filter& filter)
 {
     // One constant statement: a filter left out matches every row.

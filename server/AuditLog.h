@@ -36,6 +36,8 @@ public:
 
     // Writes `entry` (its id is ignored) in the caller's transaction.
     static void Write(Database& db, const Entry& entry);
+    // Drops every row of the player (before its deletion is logged).
+    static void ForgetPlayer(Database& db, const std::string& playFabId);
     // Newest first.
     static std::vector<Entry> Read(Database& db, const Filter& filter);
     // "2026-12-23T16:15:32.123Z  key-name  Call  PLAYER  {change}"

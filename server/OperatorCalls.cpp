@@ -185,6 +185,8 @@ wire::DeleteMasterPlayerAccountResult OperatorCalls::DeletePlayer(const std::str
     const Caller player = pool_.Run([&](Database& db) {
         const Caller found = PlayerDirectory::Find(db, request.playFabId);
         Accounts::Delete(db, found);
+        // Of a deleted player the log keeps only that it was deleted.
+        AuditLog::ForgetPlayer(db, found.playFabId);
         Audit(db, actor, wire::DeleteMasterPlayerAccountRequest::CALL, found.playFabId, Json::object());
         return found;
     });
