@@ -142,7 +142,7 @@ wire::UpdateUserTitleDisplayNameResult Accounts::UpdateDisplayName(const Caller&
     if (auto problem = DisplayNames::Problem(request.displayName, limits.displayNameMinLength, limits.displayNameMaxLength))
         throw CallFailure(wire::WireError::InvalidParam("DisplayName", *problem));
     const std::string key = DisplayNames::Key(request.displayName);
-    pool_.Run([&](Database& db) {
+    pool_.RunForPlayer(caller.id, [&](Database& db) {
         {
             auto holder = db.Prepare("SELECT id FROM players WHERE display_name_key = ?");
             holder->Bind(1, key);

@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <regex>
+#include <optional>
 
 #include "ApiDispatcher.h"
 #include "HttpServer.h"
@@ -34,6 +34,31 @@ std::string Header(const HttpMessage& message, const char* name)
     return std::string(value.data(), value.size());
 }
 
+// The call named by "/Client/{Call}" (letters, digits and '_', at most 64);
+// empty when the path names none.
+// "/Client/Name", "/Server/Name" or "/Admin/Name": the API and the call's
+// name; nothing for any other path.
+struct CallPath {
+    std::string_view api;
+    std::string_view call;
+};
+std::optional<CallPath> CallOf(std::string_view path)
+{
+    for (std::string_view api : { "Client", "Server", "Admin" }) {
+        if (path.size() <= api.size() + 2 || path[0] != '/' || path.substr(1, api.size()) != api
+            || path[api.size() + 1] != '/')
+            continue;
+        std::string_view call = path.substr(api.size() + 2);
+        if (call.size() > 64)
+            return std::nullopt;
+        for (char c : call)
+            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+                return std::nullopt;
+        return CallPath { api, call };
+    }
+    return std::nullopt;
+}
+
 HttpResponse ResponseOf(const ApiReply& reply)
 {
     return { reply.status, reply.body, reply.retryAfterSeconds };
@@ -47,7 +72,6 @@ struct BackendServer::State {
     std::unique_ptr<DatabasePool> pool;
     std::unique_ptr<ApiDispatcher> api;
     std::unique_ptr<HttpServer> http;
-    const std::regex callPath { "/(Client|Server|Admin)/([A-Za-z0-9_]{1,64})" };
 
     HttpResponse Serve(const HttpRequest& request);
     HttpResponse Refuse(const HttpRequest& request, HttpRefusal why);
@@ -117,10 +141,10 @@ HttpResponse BackendServer::State::Serve(const HttpRequest& request)
     const std::string path(PathOf(request.message));
     const auto method = request.message.method();
     namespace http = boost::beast::http;
-    std::smatch call;
+    const std::optional<CallPath> call = CallOf(path);
     ApiReply reply;
-    if (method == http::verb::post && std::regex_match(path, call, callPath))
-        reply = Call(request, client, call[1], call[2]);
+    if (method == http::verb::post && call)
+        reply = Call(request, client, std::string(call->api), std::string(call->call));
     else if (method == http::verb::get && path == "/healthz")
         reply = Health();
     else

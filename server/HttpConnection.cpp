@@ -90,6 +90,11 @@ private:
             return Close();
         if (buffer_.size() > 0) // the next request came with the last one
             return ReadHeader();
+        // A waiting connection keeps nothing of the last request: a proxy
+        // may hold thousands of them.
+        request_.message = {};
+        response_ = {};
+        buffer_.shrink_to_fit();
         Lowest().expires_after(Limits().idleTimeout);
         stream_.async_read_some(buffer_.prepare(READ_CHUNK), [self = Self()](beast::error_code ec, size_t got) {
             self->buffer_.commit(got);

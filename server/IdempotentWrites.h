@@ -4,11 +4,13 @@
 // key within a day gets the first answer again and changes nothing, whether
 // that answer was a success or a refusal (a purchase refused for lack of
 // coins stays refused under its key). The answer is remembered in the same
-// transaction as the change, so a crash keeps both or neither; the key is
-// the table's primary key, so two instances that take the same key at the
-// same moment cannot both commit: the loser runs again and finds the
-// winner's answer. Failures that are no answer to the request (a rate
-// limit, a database error) are never kept.
+// transaction as the change, so a crash keeps both or neither. Two instances
+// that get the same key at the same moment apply it once: the second waits
+// for the player's row the first holds and then finds its answer, and the
+// key is the table's primary key besides, so of two inserts only one can
+// commit (the other write runs again and finds the answer). Failures that
+// are no answer to the request (a rate limit, a database error) are never
+// kept.
 
 #include <atomic>
 #include <optional>
@@ -40,10 +42,10 @@ public:
         if (key)
             CheckKey(*key);
         if (!key)
-            return pool_.Run([&](Database& db) { return wire::Encode(apply(db)); });
+            return pool_.RunForPlayer(caller.id, [&](Database& db) { return wire::Encode(apply(db)); });
         SweepNowAndThen();
         const std::string requestHash = HashOf(call, request);
-        Answer answer = pool_.Run([&](Database& db) -> Answer {
+        Answer answer = pool_.RunForPlayer(caller.id, [&](Database& db) -> Answer {
             if (auto first = Recall(db, caller, *key, requestHash))
                 return *first;
             Answer fresh;

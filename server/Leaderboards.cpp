@@ -69,7 +69,7 @@ void Leaderboards::CheckUpdates(const std::vector<wire::StatisticUpdate>& statis
 
 wire::EmptyResult Leaderboards::UpdateStatistics(const Caller& caller, const wire::UpdatePlayerStatisticsRequest& request)
 {
-    pool_.Run([&](Database& db) { UpdateStatistics(db, caller, request.statistics); });
+    pool_.RunForPlayer(caller.id, [&](Database& db) { UpdateStatistics(db, caller, request.statistics); });
     return {};
 }
 

@@ -21,6 +21,13 @@ OperatorCalls::OperatorCalls(DatabasePool& pool, const TitleConfig& title, Clock
 {
 }
 
+Caller OperatorCalls::Target(Database& db, const std::string& playFabId)
+{
+    const Caller player = PlayerDirectory::Find(db, playFabId);
+    db.LockPlayer(player.id);
+    return player;
+}
+
 void OperatorCalls::Audit(Database& db, const std::string& actor, const char* call, const std::string& playFabId,
     Change change)
 {
@@ -78,7 +85,7 @@ Json OperatorCalls::SubtractCurrency(const std::string& actor, const wire::Serve
 wire::GrantItemsToUserResult OperatorCalls::GrantItems(const std::string& actor, const wire::GrantItemsToUserRequest& request)
 {
     return pool_.Run([&](Database& db) {
-        const Caller player = PlayerDirectory::Find(db, request.playFabId);
+        const Caller player = Target(db, request.playFabId);
         wire::GrantItemsToUserResult result { economy_.Grant(db, player, request.itemIds) };
         Json granted = Json::array(), instances = Json::array(), refused = Json::array();
         for (const auto& item : result.itemGrantResults) {
@@ -96,7 +103,7 @@ wire::GrantItemsToUserResult OperatorCalls::GrantItems(const std::string& actor,
 wire::EmptyResult OperatorCalls::RevokeItem(const std::string& actor, const wire::RevokeInventoryItemRequest& request)
 {
     pool_.Run([&](Database& db) {
-        const Caller player = PlayerDirectory::Find(db, request.playFabId);
+        const Caller player = Target(db, request.playFabId);
         const std::string itemId = economy_.RevokeItem(db, player, request.itemInstanceId);
         Audit(db, actor, request.CALL, player.playFabId,
             { { "ItemId", itemId }, { "ItemInstanceId", request.itemInstanceId } });
@@ -115,7 +122,7 @@ wire::EmptyResult OperatorCalls::UpdateStatistics(const std::string& actor,
     const wire::ServerUpdatePlayerStatisticsRequest& request)
 {
     pool_.Run([&](Database& db) {
-        const Caller player = PlayerDirectory::Find(db, request.playFabId);
+        const Caller player = Target(db, request.playFabId);
         const auto before = leaderboards_.Statistics(db, player, std::nullopt);
         leaderboards_.UpdateStatistics(db, player, request.statistics);
         Json was = Json::object(), now = Json::object();
@@ -135,7 +142,7 @@ wire::BanDataResult OperatorCalls::BanUsers(const std::string& actor, const wire
     return pool_.Run([&](Database& db) {
         wire::BanDataResult result;
         for (const auto& ban : request.bans) {
-            const Caller player = PlayerDirectory::Find(db, ban.playFabId);
+            const Caller player = Target(db, ban.playFabId);
             result.banData.push_back(Bans::Add(db, player, ban, now));
             const auto& made = result.banData.back();
             Audit(db, actor, request.CALL, player.playFabId,
@@ -168,7 +175,7 @@ wire::BanDataResult OperatorCalls::RevokeAllBans(const std::string& actor, const
 {
     const int64_t now = clock_();
     return pool_.Run([&](Database& db) {
-        const Caller player = PlayerDirectory::Find(db, request.playFabId);
+        const Caller player = Target(db, request.playFabId);
         wire::BanDataResult result { Bans::RevokeAll(db, player, now) };
         Json ids = Json::array();
         for (const auto& ban : result.banData)
@@ -183,7 +190,7 @@ wire::DeleteMasterPlayerAccountResult OperatorCalls::DeletePlayer(const std::str
     const wire::PlayerRequest& request)
 {
     const Caller player = pool_.Run([&](Database& db) {
-        const Caller found = PlayerDirectory::Find(db, request.playFabId);
+        const Caller found = Target(db, request.playFabId);
         Accounts::Delete(db, found);
         // Of a deleted player the log keeps only that it was deleted.
         AuditLog::ForgetPlayer(db, found.playFabId);

@@ -40,6 +40,9 @@ public:
 
 private:
     using Change = wire::Json;
+    // The player a write acts on, held for the transaction like a player's
+    // own writes (DatabasePool::RunForPlayer).
+    static Caller Target(Database& db, const std::string& playFabId);
     void Audit(Database& db, const std::string& actor, const char* call, const std::string& playFabId, Change change);
     wire::Json ModifyCurrency(const std::string& actor, const char* call, bool add,
         const wire::ServerModifyCurrencyRequest& request, const std::optional<std::string>& requestId,

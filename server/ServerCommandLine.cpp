@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "TrustedProxies.h"
 #include "storage/DatabasePool.h"
 
 namespace tk::server {
@@ -109,6 +110,9 @@ std::optional<ServerCommandLine> ServerCommandLine::Parse(int argc, char** argv,
         return fail("--backup copies an SQLite file; back a PostgreSQL database up with PostgreSQL's own tools");
     if (o.tlsCert.empty() != o.tlsKey.empty())
         return fail("HTTPS needs both --tls-cert and --tls-key");
+    std::string proxyError;
+    if (!TrustedProxies::Parse(o.trustedProxies, proxyError))
+        return fail(proxyError.c_str());
     exitStatus = 0;
     return o;
 }

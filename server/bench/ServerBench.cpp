@@ -306,6 +306,9 @@ int main()
         pid_t child = -1;
         int release = -1;
         int held = HoldConnections(server->port(), 10000, 16, child, release);
+        // The kernel completes the connections before the server accepts
+        // them: let it take them all first.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
         char name[64];
         std::snprintf(name, sizeof name, "GetUserInventory, %d open", held);
         Measure(name, "1000", clients, inventory);

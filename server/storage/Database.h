@@ -42,6 +42,10 @@ public:
     // grow, but with several writers one may become visible (commit) after
     // a larger one.
     virtual int64_t NextChangeNumber() = 0;
+    // Holds the player's row until the transaction ends, so that two writes
+    // for one player, on any instance, take turns and each reads what the
+    // one before it committed.
+    virtual void LockPlayer(int64_t playerId) = 0;
     // After rows were copied in with their own ids and change numbers: the
     // numbers handed out next continue past the largest ones present.
     virtual void ContinueNumbering() = 0;

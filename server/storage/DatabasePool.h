@@ -5,9 +5,9 @@
 //
 //   SQLite (a file path; the default, and what the game embeds): writes are
 //   committed in groups on one writer (see SqlitePool).
-//   PostgreSQL (a postgresql:// URL): each write is a serializable
-//   transaction of its own, run again when it loses a race with another
-//   instance's (see PostgresPool).
+//   PostgreSQL (a postgresql:// URL): each write is a transaction of its
+//   own, run again when it loses a race with another instance's (see
+//   PostgresPool).
 
 #include <functional>
 #include <memory>
@@ -67,6 +67,19 @@ public:
             Commit([&](Database& db) { result.emplace(write(db)); });
             return std::move(*result);
         }
+    }
+
+    // Run for a write of one signed-in player: the player's row is held
+    // first (Database::LockPlayer), so the rules of one player's writes
+    // (funds, caps, keys) see every earlier write of that player, whichever
+    // instance made it. Every write for a caller goes through here.
+    template <class Write>
+    auto RunForPlayer(int64_t playerId, Write write) -> std::invoke_result_t<Write&, Database&>
+    {
+        return Run([&](Database& db) {
+            db.LockPlayer(playerId);
+            return write(db);
+        });
     }
 
     // True while the database answers a query.

@@ -100,6 +100,11 @@ int64_t PostgresDatabase::NextChangeNumber()
     return next->Int(0);
 }
 
+void PostgresDatabase::LockPlayer(int64_t playerId)
+{
+    Prepare("SELECT id FROM players WHERE id = ? FOR UPDATE")->Bind(1, playerId).Run();
+}
+
 void PostgresDatabase::ContinueNumbering()
 {
     Execute("SELECT setval('statistic_seq', COALESCE((SELECT MAX(seq) FROM statistics), 0) + 1, false);"

@@ -25,6 +25,7 @@ public:
     Engine engine() const override { return Engine::Postgres; }
     int64_t NextChangeNumber() override;
     void ContinueNumbering() override;
+    void LockPlayer(int64_t playerId) override;
     bool Usable() const override;
 
     // Throws the DatabaseError a failed `result` reports (clearing it);

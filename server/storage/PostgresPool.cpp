@@ -92,7 +92,7 @@ void PostgresPool::Commit(std::function<void(Database&)> write)
             Lease db(*this);
             bool begun = false;
             try {
-                db->Execute("BEGIN ISOLATION LEVEL SERIALIZABLE");
+                db->Execute("BEGIN ISOLATION LEVEL READ COMMITTED");
                 begun = true;
                 write(*db);
                 db->Execute("COMMIT");

@@ -2,14 +2,19 @@
 // The PostgreSQL engine of the storage seam, for many server instances on
 // one database.
 //
-// Each write is a SERIALIZABLE transaction of its own on a pooled
-// connection, so every rule the calls check inside a write (funds, caps,
-// keys, names) holds against every other instance as if the writes ran one
-// after another. A write that loses a race (a serialization failure, a
-// deadlock, a key taken at the same moment) is rolled back and run again
-// after a short random pause, at most MAX_ATTEMPTS times; then the caller
-// gets a busy DatabaseError. Nothing here needs advisory locks or
-// notifications, which PostgreSQL-compatible distributed databases lack.
+// Each write is a transaction of its own on a pooled connection, at READ
+// COMMITTED: every statement reads what is committed when it runs. A write
+// for a player holds the player's row first (RunForPlayer), so that
+// player's writes take turns across instances and each reads its
+// predecessor's result; what spans players (names, sign-in ids, keys of
+// stored answers) is a unique key, and a write that finds one taken by a
+// concurrent transaction fails. Such a write, and one that fails to
+// serialize (a database that runs every transaction SERIALIZABLE) or
+// deadlocks, is rolled back and run again after a short random pause, at
+// most MAX_ATTEMPTS times; then the caller gets a busy DatabaseError.
+// Writes of different players never wait for each other. Nothing here needs
+// advisory locks or notifications, which PostgreSQL-compatible distributed
+// databases lack.
 
 #include "storage/DatabasePool.h"
 #include "storage/PostgresDatabase.h"

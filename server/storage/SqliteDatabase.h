@@ -24,6 +24,8 @@ public:
     Engine engine() const override { return Engine::Sqlite; }
     int64_t NextChangeNumber() override;
     void ContinueNumbering() override;
+    // Nothing to do: the pool's one writer runs the writes one at a time.
+    void LockPlayer(int64_t) override { }
 
     // False once SQLite has ended the transaction itself (some I/O and
     // disk-full errors roll the whole transaction back).

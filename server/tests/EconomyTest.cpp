@@ -159,6 +159,40 @@ TEST_P(Economy, ClientAddsStayWithinThePerCallAndPerDayLimits)
     EXPECT_EQ(Data(Post("AddUserVirtualCurrency", Coins(1000), tomorrow))["Balance"], 20500);
 }
 
+class EconomyUnlimited : public ServerFixture {
+    void Configure(TitleConfig& t) override
+    {
+        t.limits.addressRequestBurst = t.limits.ticketRequestBurst = 1000000;
+        t.limits.addressRequestsPerSecond = t.limits.ticketRequestsPerSecond = 1000000;
+    }
+};
+
+// Writes of different players never wait for or fail because of each other.
+TEST_P(EconomyUnlimited, ManyPlayersWritingAtOnceOnTwoInstancesAllGetThrough)
+{
+    auto other = StartAnother();
+    ASSERT_TRUE(other);
+    constexpr int WORKERS = 16, PLAYERS_EACH = 8;
+    std::atomic<int> answered { 0 };
+    std::vector<std::thread> workers;
+    for (int w = 0; w < WORKERS; ++w)
+        workers.emplace_back([&, w] {
+            BackendServer& signIn = w % 2 ? *other : *server;
+            BackendServer& write = w % 2 ? *server : *other;
+            for (int i = 0; i < PLAYERS_EACH; ++i) {
+                const Json device = { { "TitleId", title.titleId }, { "CustomId", DeviceId(w * 100 + i) }, { "CreateAccount", true } };
+                const std::string ticket = Data(PostTo(signIn, "LoginWithCustomID", device)).value("SessionTicket", "");
+                const Json score = { { "Statistics", { { { "StatisticName", "rank" }, { "Value", i } } } } };
+                if (PostTo(write, "AddUserVirtualCurrency", Coins(5), ticket, "add").status == 200
+                    && PostTo(write, "UpdatePlayerStatistics", score, ticket).status == 200)
+                    ++answered;
+            }
+        });
+    for (auto& worker : workers)
+        worker.join();
+    EXPECT_EQ(answered, WORKERS * PLAYERS_EACH);
+}
+
 class EconomyWithoutCaps : public ServerFixture {
     void Configure(TitleConfig& t) override
     {
@@ -192,6 +226,7 @@ TEST_P(EconomyWithoutClientAdds, ACallTheTitleDoesNotAllowIsRefused)
 }
 
 TK_ON_EACH_ENGINE(Economy);
+TK_ON_EACH_ENGINE(EconomyUnlimited);
 TK_ON_EACH_ENGINE(EconomyWithoutCaps);
 TK_ON_EACH_ENGINE(EconomyWithoutClientAdds);
 

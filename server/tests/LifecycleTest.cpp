@@ -12,6 +12,7 @@
 #include <openssl/x509.h>
 #include <sqlite3.h>
 
+#include "PostgresProcess.h"
 #include "RawConnection.h"
 #include "ServerFixture.h"
 #include "ServerProcess.h"
@@ -74,6 +75,24 @@ TEST(Lifecycle, HealthAnswersWhileTheDatabaseDoes)
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->status, 404);
 }
+
+using Health = ServerFixture;
+
+TEST_P(Health, FailsWhileTheDatabaseIsDownAndRecoversByItself)
+{
+    httplib::Client client("127.0.0.1", server->port());
+    auto status = [&] {
+        auto reply = client.Get("/healthz");
+        return reply ? reply->status : 0;
+    };
+    EXPECT_EQ(status(), 200);
+    PostgresProcess::Shared().Stop();
+    EXPECT_EQ(status(), 503);
+    PostgresProcess::Shared().Start();
+    EXPECT_EQ(status(), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Health, ::testing::Values(Engine::Postgres), EngineName);
 
 TEST(Lifecycle, HttpsServesTheCalls)
 {

@@ -18,9 +18,9 @@ namespace tk::server::test {
 
 namespace {
 
-int64_t Value(Database& db)
+int64_t Rows(Database& db)
 {
-    auto query = db.Prepare("SELECT value FROM scratch");
+    auto query = db.Prepare("SELECT COUNT(*) FROM scratch");
     return query->Step() ? query->Int(0) : -1;
 }
 
@@ -30,33 +30,35 @@ TEST(PostgresPool, AWriteThatLosesARaceRunsAgainAndGivesUpAfterItsAttempts)
 {
     const std::string url = PostgresProcess::Shared().CreateDatabase();
     PostgresPool pool(url);
-    pool.Run([](Database& db) { db.Execute("CREATE TABLE scratch (value BIGINT NOT NULL); INSERT INTO scratch VALUES (0)"); });
+    pool.Run([](Database& db) { db.Execute("CREATE TABLE scratch (k BIGINT PRIMARY KEY)"); });
     PostgresDatabase rival(url);
 
-    // The rival commits a change to the row between this write's read and
-    // its own change, `races` times: each of those runs fails to serialize.
-    auto add = [&](int races) {
+    // Each write takes the next free key; `races` times a rival commits
+    // that key between the write's look and its insert.
+    auto claim = [&](int races) {
         int runs = 0;
         pool.Run([&](Database& db) {
-            const int64_t seen = Value(db);
+            auto count = db.Prepare("SELECT COUNT(*) FROM scratch");
+            count->Step();
+            const int64_t next = count->Int(0);
             if (runs++ < races)
-                rival.Execute("UPDATE scratch SET value = value + 100");
-            db.Prepare("UPDATE scratch SET value = ?")->Bind(1, seen + 1).Run();
+                rival.Prepare("INSERT INTO scratch (k) VALUES (?)")->Bind(1, next).Run();
+            db.Prepare("INSERT INTO scratch (k) VALUES (?)")->Bind(1, next).Run();
         });
         return runs;
     };
-    EXPECT_EQ(add(0), 1);
-    EXPECT_EQ(add(2), 3);
-    EXPECT_EQ(Value(rival), 202); // each rival change kept, the write applied once on top
+    EXPECT_EQ(claim(0), 1);
+    EXPECT_EQ(claim(2), 3);
+    EXPECT_EQ(Rows(rival), 4); // the rival's two keys and one of each write
 
     try {
-        add(PostgresPool::MAX_ATTEMPTS);
+        claim(PostgresPool::MAX_ATTEMPTS);
         ADD_FAILURE() << "a write that always loses was answered";
     } catch (const DatabaseError& e) {
         EXPECT_TRUE(e.busy) << e.what();
-        EXPECT_NE(std::string(e.what()).find("40001"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("23505"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(Value(rival), 202 + 100 * PostgresPool::MAX_ATTEMPTS);
+    EXPECT_EQ(Rows(rival), 4 + PostgresPool::MAX_ATTEMPTS);
     PostgresProcess::Shared().DropDatabase(url);
 }
 

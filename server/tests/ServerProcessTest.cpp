@@ -91,6 +91,9 @@ TEST(ServerProcess, BadCommandLinesExitWithTwo)
         { "--title", title, "--db", db, "--tls-cert", title, "--tls-key", title, "--listen", "127.0.0.1:0" },
         { "--title", title, "--db", (dir.path / "no" / "such" / "dir.db").string(), "--listen", "127.0.0.1:0" },
         { "--title", title, "--db", db, "--add-tester", "a\x01" },
+        { "--title", title, "--db", db, "--listen", "127.0.0.1:0", "--trusted-proxy", "10.0.0.0/8,proxy.example" },
+        { "--title", title, "--db", db, "--listen", "127.0.0.1:0", "--idle-timeout", "0" },
+        { "--title", title, "--db", db, "--listen", "127.0.0.1:0", "--header-timeout", "soon" },
         { "--frobnicate" },
     };
     for (const auto& line : lines) {

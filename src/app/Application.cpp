@@ -11,6 +11,7 @@
 #include "app/AutoplayPlayer.h"
 #include "app/BackendLaunch.h"
 #include "app/OffscreenLoop.h"
+#include "app/RefusalNotice.h"
 #include "app/RunReport.h"
 #include "app/WindowedLoop.h"
 #include "online/PlayfabManager.h"
@@ -26,6 +27,7 @@
 #include "platform/input/SdlInputSource.h"
 #include "platform/l10n/Localization.h"
 #include "platform/os/DataDirectory.h"
+#include "platform/os/DataFolder.h"
 #include "platform/os/DeviceId.h"
 #include "platform/os/Toasts.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -108,7 +110,21 @@ int RunApplication(const LaunchOptions& options)
             return EXIT_BROKEN_INSTALLATION;
         }
 
+    // Without a window the toasts go to stderr, one line each, in call order.
+    Toasts::SetEchoToStderr(options.headless);
+
+    // The folder is this game's alone while it runs; a refused one is left
+    // exactly as it is.
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
+    DataFolder::Refusal refusal = DataFolder::Refusal::None;
+    std::string refused;
+    const std::unique_ptr<DataFolder> folder
+        = DataFolder::Claim(dataDir, { Preferences::FILE_NAME, DeviceId::FILE_NAME, EMBEDDED_DATABASE }, refusal, refused);
+    if (!folder) {
+        std::fprintf(stderr, "%s\n", refused.c_str());
+        ShowRefusal(options, fonts, refusal);
+        return EXIT_DATA_FOLDER_REFUSED;
+    }
     Preferences::Open(dataDir);
     DeviceId::SetDirectory(dataDir);
     std::vector<std::string> backendErrors;
@@ -137,8 +153,6 @@ int RunApplication(const LaunchOptions& options)
     engine.AddSystem(backend);
     engine.AddSystem(physics);
     engine.AddSystem(audio);
-    // Without a window the toasts go to stderr, one line each, in call order.
-    Toasts::SetEchoToStderr(options.headless);
     scene::TemplateLibrary library(assets);
 
     // Scenes by name; a --scene-file is known by its file name's stem.

@@ -9,6 +9,7 @@ namespace tk::app {
 // Exit statuses.
 inline constexpr int EXIT_OK = 0;
 inline constexpr int EXIT_BROKEN_INSTALLATION = 2; // a scene, template or settings file does not load
+inline constexpr int EXIT_DATA_FOLDER_REFUSED = 2;  // another game holds the data folder, or it is not the game's
 
 int RunApplication(const LaunchOptions& options);
 

@@ -2,6 +2,7 @@
 
 #include "online/BackendCall.h"
 #include "online/PlayfabManager.h"
+#include "online/SceneNames.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/os/SystemRandom.h"
@@ -20,9 +21,9 @@ TextInput* NameField(const PlayfabManager& manager)
     if (!manager.NewUserWindow || !manager.NewUserWindow->activeInHierarchy())
         return nullptr;
     for (Transform* background : manager.NewUserWindow->transform().children())
-        if (background->sceneObject().name() == "Background")
+        if (background->sceneObject().name() == game::scene_names::WINDOW_CARD)
             for (Transform* field : background->children())
-                if (field->sceneObject().name() == "InputField")
+                if (field->sceneObject().name() == game::scene_names::NAME_FIELD)
                     return field->sceneObject().GetComponent<TextInput>();
     return nullptr;
 }

@@ -3,6 +3,12 @@
 // in-process on loopback with its database in the data directory; with
 // --backend URL that server instead; with --backend none, no backend at all
 // (every call then fails as a connection error, as it does offline).
+//
+// The embedded database is the player's alone (mode 0600). One that is
+// damaged (cut short, a bad header, a folder or a link at its name) is kept
+// aside under a dated name, the player is told in a toast and on stderr, and
+// a new one is started: the device id stays, so sign-in makes the account
+// anew and the game plays.
 
 #include <memory>
 #include <optional>

@@ -41,7 +41,7 @@ void CameraController::OnStart()
         originalDistance = transform().position() - playerTransform->position();
 }
 
-void CameraController::OnPlayerHasBeenSpawned(Transform& playerTranformTemp) { playerTransform = &playerTranformTemp; }
+void CameraController::OnPlayerHasBeenSpawned(Transform& playerTransformTemp) { playerTransform = &playerTransformTemp; }
 
 void CameraController::OnFrame()
 {

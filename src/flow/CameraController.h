@@ -25,7 +25,7 @@ public:
     Vec3 defaultPos { 0 };
     Vec3 camPos { 0 };
 
-    void OnPlayerHasBeenSpawned(Transform& playerTranformTemp);
+    void OnPlayerHasBeenSpawned(Transform& playerTransformTemp);
     void ResetPos();
     void FixPosition();
     void ShakeCamera();

@@ -5,6 +5,7 @@
 #include "flow/GameManager.h"
 #include "online/MobileAdManager.h"
 #include "online/PlayfabManager.h"
+#include "online/SceneNames.h"
 #include "online/ToastManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -163,7 +164,7 @@ void UIManager::UpdateMyBestScore(int best)
 {
     if (!myBestHolder)
         return;
-    SetChildLabel(*myBestHolder, "Score", std::to_string(best));
+    SetChildLabel(*myBestHolder, scene_names::HOLDER_SCORE, std::to_string(best));
     myBestHolder->SetActive(true);
 }
 
@@ -171,7 +172,7 @@ void UIManager::UpdateWorldBestScore(int best)
 {
     if (!worldBestHolder)
         return;
-    SetChildLabel(*worldBestHolder, "Score", std::to_string(best));
+    SetChildLabel(*worldBestHolder, scene_names::HOLDER_SCORE, std::to_string(best));
     worldBestHolder->SetActive(true);
 }
 
@@ -185,7 +186,7 @@ void UIManager::UpdateCoin(int coin)
 {
     if (!coinHolder)
         return;
-    SetChildLabel(*coinHolder, "Text", std::to_string(coin));
+    SetChildLabel(*coinHolder, scene_names::HOLDER_COINS, std::to_string(coin));
     coinHolder->SetActive(true);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "online/PlayfabManager.h"
+#include "online/SceneNames.h"
 #include "online/ToastManager.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -130,10 +131,10 @@ void LeaderboardUIController::UpdateRecord(SceneObject& row, const LeaderboardDa
 {
     // Positions reach the largest int32: the shown rank is one more.
     const int64_t rank = static_cast<int64_t>(data.Rank) + 1;
-    SetLabel(row, "Rank", std::to_string(rank));
-    SetLabel(row, "Name", data.DisplayName);
-    SetLabel(row, "Score", std::to_string(data.Score));
-    if (SceneObject* medal = Child(row, "Medal"))
+    SetLabel(row, scene_names::ROW_RANK, std::to_string(rank));
+    SetLabel(row, scene_names::ROW_NAME, data.DisplayName);
+    SetLabel(row, scene_names::ROW_SCORE, std::to_string(data.Score));
+    if (SceneObject* medal = Child(row, scene_names::ROW_MEDAL))
         if (Image* badge = medal->GetComponent<Image>())
             badge->color = data.Rank >= 0 && static_cast<size_t>(data.Rank) < medalColors.size()
                 ? medalColors[static_cast<size_t>(data.Rank)]

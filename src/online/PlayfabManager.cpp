@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "online/BackendCall.h"
+#include "online/SceneNames.h"
 #include "online/ToastManager.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/core/Assert.h"
@@ -57,7 +58,7 @@ bool PlayfabManager::CheckName(const std::string& name) { return Utf16Length(nam
 
 TextInput* PlayfabManager::InputFieldOf(const Ref<SceneObject>& window)
 {
-    auto child = [](const SceneObject* parent, const char* name) -> const SceneObject* {
+    auto child = [](const SceneObject* parent, std::string_view name) -> const SceneObject* {
         if (!parent)
             return nullptr;
         for (Transform* t : parent->transform().children())
@@ -65,7 +66,7 @@ TextInput* PlayfabManager::InputFieldOf(const Ref<SceneObject>& window)
                 return &t->sceneObject();
         return nullptr;
     };
-    const SceneObject* field = child(child(window.get(), "Background"), "InputField");
+    const SceneObject* field = child(child(window.get(), scene_names::WINDOW_CARD), scene_names::NAME_FIELD);
     return field ? field->GetComponent<TextInput>() : nullptr;
 }
 

@@ -125,8 +125,8 @@ public:
     // The catalogue of the store "Item"; none until it has arrived.
     const std::optional<StoreItems>& Store() const { return store_; }
 
-    // Loads the inventory and the coin balance.
-    // FIXME: called by the sign-in flow once it exists; public until then.
+    // Loads the inventory and the coin balance: after each sign-in, and
+    // again when a purchase may have gone through without an answer.
     void GetUserInventory();
     // Loads the catalogue of the store "Item" into `Store`; asked once per
     // sign-in. A failure leaves `Store` as it was and shows nothing.

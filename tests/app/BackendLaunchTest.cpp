@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
 #include <fstream>
 #include <thread>
 
@@ -12,6 +17,10 @@
 #include "server/BackendServer.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/CurlTransport.h"
+#include "platform/l10n/Localization.h"
+#include "platform/os/DeviceId.h"
+#include "platform/os/Toasts.h"
+#include "support/FolderSnapshot.h"
 #include "support/ScratchDir.h"
 
 namespace tk::test {
@@ -52,7 +61,112 @@ Outcome CallThrough(BackendClient& client, const std::string& call, json body)
 
 const json DEVICE_LOGIN = { { "CustomId", "0123456789abcdef0123456789abcdef" }, { "CreateAccount", true } };
 
+// Makes a database the way the game does: an account with coins.
+void MakeDatabaseWithCoins(const std::string& dataDir)
+{
+    std::vector<std::string> errors;
+    auto launch = app::LaunchBackend("", TK_SOURCE_ASSETS_DIR, dataDir, errors);
+    ASSERT_TRUE(launch && launch->embedded);
+    BackendClient client(std::make_unique<CurlTransport>(), BackendSettings { launch->baseUrl, "TUMBLEKIN" });
+    ASSERT_TRUE(CallThrough(client, "LoginWithCustomID", DEVICE_LOGIN).ok);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(CallThrough(client, "AddUserVirtualCurrency", { { "VirtualCurrency", "GD" }, { "Amount", 7 } }).ok);
+}
+
+// The entries of `dir` whose names begin with `prefix`.
+std::vector<fs::path> Named(const std::string& dir, const std::string& prefix)
+{
+    std::vector<fs::path> found;
+    for (auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with(prefix))
+            found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 } // namespace
+
+// Whatever is wrong with the database file, the game keeps it aside as it
+// was, tells the player, and plays on a new one; the device id is untouched,
+// so signing in makes the same account anew. A sound database stays. Either
+// way the database is the player's alone.
+TEST(BackendLaunch, ADamagedDatabaseIsKeptAsideAndTheGamePlaysOnANewOne)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& dir, const fs::path& db)> damage;
+        bool damaged;
+    };
+    const Case cases[] = {
+        // An older game left its database readable to all.
+        { "sound", [](const std::string&, const fs::path& db) { fs::permissions(db, fs::perms(0644)); }, false },
+        { "cut short", [](const std::string&, const fs::path& db) { fs::resize_file(db, fs::file_size(db) / 2); }, true },
+        { "cut to its header", [](const std::string&, const fs::path& db) { fs::resize_file(db, 100); }, true },
+        { "bad header",
+            [](const std::string&, const fs::path& db) {
+                std::fstream file(db, std::ios::in | std::ios::out | std::ios::binary);
+                file.write("no database here", 16);
+                std::ofstream(db.string() + "-wal", std::ios::binary) << "a journal of the old file";
+            },
+            true },
+        { "a folder",
+            [](const std::string&, const fs::path& db) {
+                fs::remove(db);
+                fs::create_directory(db);
+                std::ofstream(db / "inside") << "kept";
+            },
+            true },
+        { "a link",
+            [](const std::string& dir, const fs::path& db) {
+                fs::rename(db, dir + "-elsewhere.db");
+                fs::create_symlink(dir + "-elsewhere.db", db);
+            },
+            true },
+    };
+    Localization::Set("en", { { "database_damaged", "saved data was damaged" } });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = FreshDir("damaged");
+        const fs::path db = fs::path(dir) / app::EMBEDDED_DATABASE;
+        MakeDatabaseWithCoins(dir);
+        std::ofstream(fs::path(dir) / DeviceId::FILE_NAME) << DEVICE_LOGIN["CustomId"].get<std::string>() << "\n";
+        c.damage(dir, db);
+        auto before = FolderSnapshot(dir);
+        Toasts::TakePending();
+
+        std::vector<std::string> errors;
+        auto launch = app::LaunchBackend("", TK_SOURCE_ASSETS_DIR, dir, errors);
+        ASSERT_TRUE(launch && launch->embedded);
+        BackendClient client(std::make_unique<CurlTransport>(), BackendSettings { launch->baseUrl, "TUMBLEKIN" });
+        Outcome login = CallThrough(client, "LoginWithCustomID", DEVICE_LOGIN);
+        ASSERT_TRUE(login.ok) << login.error.errorMessage;
+        EXPECT_EQ(login.data["NewlyCreated"].get<bool>(), c.damaged);
+        EXPECT_EQ(CallThrough(client, "GetUserInventory", json::object()).data["VirtualCurrency"]["GD"], c.damaged ? 0 : 140);
+
+        auto after = FolderSnapshot(dir);
+        EXPECT_EQ(after[DeviceId::FILE_NAME], before[DeviceId::FILE_NAME]);
+        std::vector<fs::path> aside = Named(dir, std::string(app::EMBEDDED_DATABASE) + ".corrupt-");
+        std::vector<std::string> toasts = Toasts::TakePending();
+        struct stat info {};
+        ASSERT_EQ(::lstat(db.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        if (!c.damaged) {
+            EXPECT_TRUE(aside.empty());
+            EXPECT_TRUE(toasts.empty());
+            continue;
+        }
+        ASSERT_FALSE(aside.empty());
+        // The damaged file and whatever it held, exactly as they were.
+        std::string asideName = aside.front().filename().string();
+        for (auto& [name, content] : before)
+            if (name.starts_with(app::EMBEDDED_DATABASE)) {
+                std::string moved = asideName + name.substr(std::strlen(app::EMBEDDED_DATABASE));
+                EXPECT_EQ(after[moved], content) << name << " as " << moved;
+            }
+        EXPECT_EQ(toasts, std::vector<std::string> { "saved data was damaged" });
+    }
+}
 
 TEST(BackendLaunch, TheEmbeddedServerAnswersTheGamesClientOnLoopbackAndStopsWithTheGame)
 {

@@ -7,12 +7,12 @@
 file(REMOVE_RECURSE ${DATA})
 foreach(run first second)
   execute_process(COMMAND ${EXE} --headless --autoplay --seed 7 --frames ${FRAMES}
-      --data-dir ${DATA} --report ${DATA}/${run}.json
+      --data-dir ${DATA} --report ${DATA}-${run}.json
     RESULT_VARIABLE status ERROR_VARIABLE err_${run} OUTPUT_VARIABLE out_${run})
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "the ${run} start exited with ${status}\n${err_${run}}")
   endif()
-  file(READ ${DATA}/${run}.json report)
+  file(READ ${DATA}-${run}.json report)
   set(report_${run} "${report}")
   string(JSON signed_in GET "${report}" online signed_in)
   string(JSON name_${run} GET "${report}" online display_name)
@@ -122,7 +122,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the second fresh start exited with ${status}\n${err}")
 endif()
 file(READ ${DATA}-again.json again)
-file(READ ${DATA}/first.json online)
+file(READ ${DATA}-first.json online)
 foreach(field scores holders_spawned coins_collected)
   string(JSON a GET "${online}" ${field})
   string(JSON b GET "${again}" ${field})

@@ -37,7 +37,7 @@ protected:
     SettingsUIController* panel = nullptr;
 };
 
-TEST_F(SettingsPanel, ShowsTheButtonOfEachSwitchsStateAndSwapsThemOnATap)
+TEST_F(SettingsPanel, ShowsTheButtonForEachSwitchStateAndSwapsThemOnATap)
 {
     struct Case {
         int sound, music; // stored preferences

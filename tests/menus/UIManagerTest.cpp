@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "menus/CharacterManager.h"
 #include "menus/CharacterScroller.h"
@@ -149,28 +151,36 @@ protected:
     game::DailyRewardController* daily = nullptr;
 };
 
-// Each panel set from everything shown and from everything hidden: the
-// new-best banner is the one element the game-over set leaves as it was.
-TEST_F(Screens, EachPanelSetShowsItsElementsWhateverShowedBefore)
+// The screen changes as the game drives them (a run starting, the game over,
+// the way back to the menu), each from the first menu: a change puts up its
+// whole screen whatever an earlier screen or a panel left showing, except
+// the new-best banner, which the game over leaves as the run left it.
+TEST_F(Screens, EachScreenChangeClearsWhatWasLeftShowingButTheGameOverKeepsTheRunsBanner)
 {
+    const std::function<void()> leftovers = [&] { ShowAll(true); };
+    const std::function<void()> start = [&] { Game().StartGame(); };
+    const std::function<void()> best = [&] { game::ScoreManager::HighscoreUpdated.Raise(); };
+    const std::function<void()> over = [&] { Game().GameOver(); };
+    const std::function<void()> menu = [&] { FrameWith([&] { screens->PrepareGame(); }); };
     const struct {
-        const char* set;
-        void (*apply)(UIManager&);
-        const char* fromShown;
-        const char* fromHidden;
+        const char* journey;
+        std::vector<std::function<void()>> steps;
+        const char* faces; // carousel, title, score, newBest, play, restart, menuButtons, dailyReward
     } cases[] = {
-        // carousel, title, score, newBest, play, restart, menuButtons, dailyReward
-        { "main", [](UIManager& ui) { ui.SetMainUI(); }, "ct--p-md", "ct--p-md" },
-        { "playing", [](UIManager& ui) { ui.SetPlayingUI(); }, "--s-----", "--s-----" },
-        { "game over", [](UIManager& ui) { ui.SetGameOverUI(); }, "--sn-rmd", "--s--rmd" },
+        { "a run begun with everything showing", { leftovers, start }, "--s-----" },
+        { "a game over with no new best", { start, over }, "--s--rmd" },
+        { "a game over with everything showing", { start, leftovers, over }, "--sn-rmd" },
+        { "the menu after a game over with everything showing", { start, over, leftovers, menu }, "ct--p-md" },
+        { "the next run after a new best", { start, best, over, menu, start }, "--s-----" },
     };
     for (const auto& c : cases) {
-        for (bool shown : { true, false }) {
-            SCOPED_TRACE(std::string(c.set) + (shown ? " from shown" : " from hidden"));
-            ShowAll(shown);
-            c.apply(*screens);
-            EXPECT_EQ(Faces(), shown ? c.fromShown : c.fromHidden);
-        }
+        SCOPED_TRACE(c.journey);
+        menu();
+        ASSERT_EQ(Game().GetGameState(), GameState::Prepare);
+        ASSERT_EQ(Faces(), "ct--p-md");
+        for (const auto& step : c.steps)
+            step();
+        EXPECT_EQ(Faces(), c.faces);
     }
 }
 

@@ -1,6 +1,23 @@
 # Building blocks for the scene generators: rect transforms, images, texts
 # and the house button, in the layout conventions of the 1080 x 1920 canvas
 # (x, y measured from the anchor, y down positive for readability).
+import os
+import re
+from types import SimpleNamespace
+
+
+def scene_names():
+    # The names code finds objects by, from the one place they are written.
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "online", "SceneNames.h")
+    with open(path, encoding="utf-8") as f:
+        found = re.findall(r'inline constexpr std::string_view (\w+) = "([^"]*)";', f.read())
+    if not found:
+        raise RuntimeError(f"{path} names no objects")
+    return SimpleNamespace(**dict(found))
+
+
+NAMES = scene_names()
+
 
 def rt(x, y, w, h, anchor=(0, 1), pivot=(0, 1)):
     # x, y: offset of the pivot from the anchor, y down positive for readability
@@ -61,3 +78,7 @@ def button(id, caption, x, y, w, h, face, lip, icon=None, look=None, interactabl
     kids.append(obj("Caption", [stretch(cap_left, 0, 16, 0), text(caption, 50, "#ffffff", "title",
                     shadow=("#00000040", [0, -4]), bestFit=True, minFontSize=28)]))
     return obj(caption, comps, kids, id=id)
+
+def node(id, name, **fields):
+    # A world object: its id and name first, then the fields in the order given.
+    return {"id": id, "name": name, **fields}

@@ -3,12 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/os/MoveAside.h"
 #include "platform/os/SystemRandom.h"
 #include "platform/os/WriteAll.h"
 
@@ -22,14 +23,32 @@ std::string& Directory()
     return directory;
 }
 
-bool IsId(const std::string& text)
+// How much of the file is read: an id with a few blanks around it fits
+// many times over; anything longer holds no id.
+constexpr size_t MAX_FILE_BYTES = 4096;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The id that `text` holds, in the form the game writes (lower case), or "".
+// Blanks around it and upper-case digits are a hand's or another system's
+// edit of the same id, not another one.
+std::string IdIn(std::string_view text)
 {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
     if (text.size() != DeviceId::HEX_LENGTH)
-        return false;
-    for (char c : text)
+        return "";
+    std::string id;
+    for (char c : text) {
+        if (c >= 'A' && c <= 'F')
+            c = static_cast<char>(c - 'A' + 'a');
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    return true;
+            return "";
+        id += c;
+    }
+    return id;
 }
 
 std::string SystemError(const std::string& path, const char* doing)
@@ -55,11 +74,17 @@ Found ReadId(const std::string& path, std::string& id, std::string& why)
         why = "the device id file " + path + " is not a regular file";
         return Found::Unreadable;
     }
-    char buffer[DeviceId::HEX_LENGTH + 2];
-    ssize_t n;
-    do
-        n = ::read(fd, buffer, sizeof buffer);
-    while (n < 0 && errno == EINTR);
+    char buffer[MAX_FILE_BYTES + 1];
+    size_t got = 0;
+    ssize_t n = 0;
+    while (got < sizeof buffer) {
+        n = ::read(fd, buffer + got, sizeof buffer - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
     if (n >= 0 && (info.st_mode & 077))
         ::fchmod(fd, 0600); // an older copy may have been left readable
     ::close(fd);
@@ -67,12 +92,10 @@ Found ReadId(const std::string& path, std::string& id, std::string& why)
         why = SystemError(path, "read");
         return Found::Unreadable;
     }
-    std::string text(buffer, static_cast<size_t>(n));
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    if (!IsId(text))
+    std::string found = got <= MAX_FILE_BYTES ? IdIn(std::string_view(buffer, got)) : "";
+    if (found.empty())
         return Found::NotAnId;
-    id = text;
+    id = found;
     return Found::Id;
 }
 
@@ -115,27 +138,16 @@ Made MakeId(const std::string& path, std::string& id, std::string& why)
     return Made::Made;
 }
 
-bool MoveAside(const std::string& path, std::string& why)
+bool KeepAside(const std::string& path, std::string& why)
 {
-    std::time_t now = std::time(nullptr);
-    std::tm parts {};
-    gmtime_r(&now, &parts);
-    char date[32];
-    std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &parts);
-    for (int n = 0; n < 100; ++n) {
-        std::string aside = path + ".corrupt-" + date + (n ? "-" + std::to_string(n) : "");
-        // link + unlink, so that nothing already at the new name is replaced.
-        if (::link(path.c_str(), aside.c_str()) == 0) {
-            ::unlink(path.c_str());
-            std::fprintf(stderr, "the device id file %s held no id; it is kept as %s and a new id is made\n",
-                path.c_str(), aside.c_str());
-            return true;
-        }
-        if (errno != EEXIST)
-            break;
+    std::string aside = MoveAside(path, why);
+    if (aside.empty()) {
+        why = "the device id file " + path + " could not be moved aside: " + why;
+        return false;
     }
-    why = SystemError(path, "moved aside");
-    return false;
+    std::fprintf(stderr, "the device id file %s held no id; it is kept as %s and a new id is made\n", path.c_str(),
+        aside.c_str());
+    return true;
 }
 
 } // namespace
@@ -156,7 +168,7 @@ std::optional<std::string> DeviceId::Get(std::string& why)
         case Found::Id: return id;
         case Found::Unreadable: return std::nullopt;
         case Found::NotAnId:
-            if (!MoveAside(path, why))
+            if (!KeepAside(path, why))
                 return std::nullopt;
             [[fallthrough]];
         case Found::Absent:

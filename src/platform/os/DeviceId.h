@@ -4,8 +4,10 @@
 // the backend with it, so it is as good as a password: it is never shown,
 // printed or logged.
 //
-// Nothing is lost to a bad file: a file that holds something other than an
-// id is moved aside (with a dated suffix) before a new id is made; anything
+// The id is read as a person or another system may have left it: blanks and
+// line ends around it and upper-case digits are the same id (given in lower
+// case, as written). Nothing is lost to a bad file: a file that holds no id
+// at all is moved aside (with a dated suffix) before a new id is made; anything
 // at the path that cannot be read (a link, a directory, no permission) is
 // left alone and no id is given. Two games starting on one data directory
 // at once end up with the same id.

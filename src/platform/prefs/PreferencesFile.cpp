@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -13,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/os/MoveAside.h"
 #include "platform/os/WriteAll.h"
 
 namespace tk {
@@ -25,16 +25,6 @@ namespace {
 // and reading it fails with ELOOP.
 constexpr int MAX_LINK_HOPS = 40;
 constexpr int MAX_NAME_TRIES = 1000;
-
-std::string DatedSuffix()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm parts {};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-    return text;
-}
 
 std::string Resolve(const std::string& given)
 {
@@ -111,32 +101,7 @@ PreferencesFile::ReadResult PreferencesFile::Read(std::string& text, std::string
     return result;
 }
 
-std::string PreferencesFile::MoveAside(std::string& why) const
-{
-    std::string base = path_ + ".corrupt-" + DatedSuffix();
-    for (int n = 0; n < MAX_NAME_TRIES; ++n) {
-        std::string aside = n == 0 ? base : base + "-" + std::to_string(n);
-        if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
-            return aside;
-        if (errno == EEXIST)
-            continue;
-        if (errno != EINVAL && errno != ENOSYS) {
-            why = std::strerror(errno);
-            return "";
-        }
-        // A file system without no-replace renames: test, then rename. Only
-        // another process doing the same in the same instant can collide.
-        struct stat info {};
-        if (::lstat(aside.c_str(), &info) == 0)
-            continue;
-        if (std::rename(path_.c_str(), aside.c_str()) == 0)
-            return aside;
-        why = std::strerror(errno);
-        return "";
-    }
-    why = "no free name to keep it aside";
-    return "";
-}
+std::string PreferencesFile::MoveAside(std::string& why) const { return tk::MoveAside(path_, why); }
 
 bool PreferencesFile::Replace(const std::string& text, std::string& why) const
 {

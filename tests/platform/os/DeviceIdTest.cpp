@@ -74,8 +74,10 @@ TEST_F(DeviceIdFile, MadeOnceThenReadBack)
 // id is made.
 TEST_F(DeviceIdFile, AFileWithoutAnIdIsKeptAsideAndReplaced)
 {
+    const std::string real = "0123456789abcdef0123456789abcdef";
     const std::string broken[] = { "", "0123", std::string(32, 'G'), std::string(31, 'a') + "\n\n",
-        std::string(4096, 'a'), "0123456789ABCDEF0123456789ABCDEF" };
+        std::string(4096, 'a'), "0123456789abcdef 0123456789abcdef", real + "\nsomething else\n", "\"" + real + "\"",
+        std::string(4097, ' ') + real };
     for (const std::string& content : broken) {
         SCOPED_TRACE(content.substr(0, 40));
         fs::remove_all(dir);
@@ -87,6 +89,25 @@ TEST_F(DeviceIdFile, AFileWithoutAnIdIsKeptAsideAndReplaced)
         ASSERT_EQ(Aside().size(), 1u);
         EXPECT_EQ(Read(Aside()[0]), content);
         EXPECT_EQ(Get(), id);
+    }
+}
+
+// The id as an editor, another system or a copy by hand may leave it is the
+// same id: read as the game writes it, and the file stays as it is.
+TEST_F(DeviceIdFile, AnIdWithBlanksOrInUpperCaseIsTheSameId)
+{
+    const std::string id = "0123456789abcdef0123456789abcdef";
+    const std::string upper = "0123456789ABCDEF0123456789ABCDEF";
+    const std::string forms[] = { id + "\r\n", upper + "\n", " " + id + "\n", id + "\n\n", "\t" + id + "  \r\n\r\n",
+        "\n" + upper, id, "0123456789AbCdEf0123456789aBcDeF\n" };
+    for (const std::string& content : forms) {
+        SCOPED_TRACE(::testing::PrintToString(content));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(File(), std::ios::binary) << content;
+        EXPECT_EQ(Get(), id) << why;
+        EXPECT_EQ(Read(File()), content);
+        EXPECT_TRUE(Aside().empty());
     }
 }
 

@@ -11,10 +11,9 @@ import os
 
 from scenekit import *
 
-# Where the play request goes: the screens' StartGame (which waits for a
-# drag to end, asks for sign-in and opens the purchase for a locked one).
-# FIXME: fill in once the screens' UIManager object exists in the scene.
-PLAY_CLICK = []
+# The select and unlock buttons carry no click of their own: a run starts
+# from the menu's play button, whose StartGame (screens.py) waits for a drag
+# to end, asks for sign-in and opens the purchase for a locked character.
 
 # The style the scene starts in; "Circle" shows the ring. CAROUSEL_STYLE in
 # the environment picks the other one for a look at it.
@@ -115,8 +114,8 @@ def build():
     BW, BH, by = 560, 150, BAND_BOTTOM + 410
     bx = (W - BW) / 2
     buttons = [
-        button("carouselSelect", "", bx, by, BW, BH, "#36c26b", "#1f8a47", icon="check", onClick=PLAY_CLICK),
-        button("carouselUnlock", "", bx, by, BW, BH, "#ffa41b", "#d46b08", icon="cart", onClick=PLAY_CLICK),
+        button("carouselSelect", "", bx, by, BW, BH, "#36c26b", "#1f8a47", icon="check"),
+        button("carouselUnlock", "", bx, by, BW, BH, "#ffa41b", "#d46b08", icon="cart"),
         button("carouselLock", "", bx, by, BW, BH, "#36c26b", "#1f8a47", icon="lock", interactable=False),
     ]
     # The captions come from the phrase tables.

@@ -1,15 +1,12 @@
 # The leaderboard panel (id "leaderboardPanel"): the player's own row, the
 # world list in a scroll view that pages as it reaches its bottom end, and a
-# close button. Also writes the world list's row, assets/templates/score_item.json,
-# from the same row as the player's own, so the two always look alike.
-import json
-import os
-
+# close button. templates() gives the world list's row (the template
+# "score_item"), made from the same row as the player's own, so the two
+# always look alike.
 from scenekit import *
 
 PANEL = "leaderboardPanel"
 ROW_TEMPLATE = "score_item"
-TEMPLATE_FILE = os.path.join(os.path.dirname(__file__), "..", "..", "..", "assets", "templates", ROW_TEMPLATE + ".json")
 
 # medals of ranks 1 to 3, then the plain badge (the controller picks)
 MEDALS = ["#ffc83d", "#b8c4d4", "#e59b5b"]
@@ -21,16 +18,16 @@ ROW_H = 116
 
 
 def row(name, face, id=None, active=True):
-    # The controller fills "Rank", "Name" and "Score" and colours "Medal";
+    # The controller fills the rank, name and score and colours the medal;
     # the medal comes first so that it is drawn behind the rank.
     return obj(name, [rt(0, 0, 0, ROW_H), image(face, radius=30)], [
-        obj("Medal", [rt(20, ROW_H / 2, 84, 84, pivot=(0, 0.5)), image(BADGE, "Circle", raycast=False)]),
-        obj("Rank", [rt(20, ROW_H / 2, 84, 84, pivot=(0, 0.5)),
+        obj(NAMES.ROW_MEDAL, [rt(20, ROW_H / 2, 84, 84, pivot=(0, 0.5)), image(BADGE, "Circle", raycast=False)]),
+        obj(NAMES.ROW_RANK, [rt(20, ROW_H / 2, 84, 84, pivot=(0, 0.5)),
                      text("", 44, "#ffffff", "title", shadow=("#00000033", [0, -3]), wrap=False, bestFit=True,
                           minFontSize=18)]),
         # one line, cut with an ellipsis: a long name never runs into the score
-        label("Name", "", stretch(128, 0, 300, 0), size=44, color="#23262e", align="MiddleLeft", wrap=False),
-        label("Score", "", stretch(600, 0, 34, 0), size=48, color="#2f80ed", font="title", align="MiddleRight",
+        label(NAMES.ROW_NAME, "", stretch(128, 0, 300, 0), size=44, color="#23262e", align="MiddleLeft", wrap=False),
+        label(NAMES.ROW_SCORE, "", stretch(600, 0, 34, 0), size=48, color="#2f80ed", font="title", align="MiddleRight",
               wrap=False, bestFit=True, minFontSize=24),
     ], id=id, active=active)
 
@@ -85,14 +82,11 @@ def board():
     return [shadow, card_]
 
 
-def write_row_template():
-    with open(TEMPLATE_FILE, "w", encoding="utf-8") as f:
-        json.dump(row("ScoreItem", "#ffffff"), f, ensure_ascii=False, indent=1)
-        f.write("\n")
+def templates():
+    return {ROW_TEMPLATE: row("ScoreItem", "#ffffff")}
 
 
 def build():
-    write_row_template()
     controller = {"type": "LeaderboardUIController", "MyRecord": {"ref": "leaderboardMyRecord"},
                   "WorldRecords": {"ref": "leaderboardWorldRecords"}, "ScoreItemTemplate": {"template": ROW_TEMPLATE},
                   "medalColors": MEDALS, "rankColor": BADGE}

@@ -92,18 +92,18 @@ def top_bar():
     coin = pill("Coin Holder", 36, 40, 360, 104, [
         obj("Coin Disc", [rt(10, 52, 84, 84, pivot=(0, 0.5)), image("#fff3c4", "Circle", raycast=False)]),
         obj("Coin", [rt(16, 52, 72, 72, pivot=(0, 0.5)), image("#ffc83d", "Icon", icon="coin", raycast=False)]),
-        label("Text", "0", stretch(108, 0, 30, 0), size=60, color=WHITE, font="title", align="MiddleRight",
+        label(NAMES.HOLDER_COINS, "0", stretch(108, 0, 30, 0), size=60, color=WHITE, font="title", align="MiddleRight",
               outline=("#0d3b6a", 3)),
     ], id="coinHolder", active=False)
     my_best = pill("My Best Holder", 644, 40, 400, 92, [
         obj("Star", [rt(22, 46, 60, 60, pivot=(0, 0.5)), image("#ffd43b", "Icon", icon="star", raycast=False)]),
         obj("Caption", [stretch(94, 0, 0, 0), text("", 38, "#d7ecff", "title", "MiddleLeft", phrase="my_best")]),
-        label("Score", "0", stretch(150, 0, 30, 0), size=54, color=WHITE, font="title", align="MiddleRight"),
+        label(NAMES.HOLDER_SCORE, "0", stretch(150, 0, 30, 0), size=54, color=WHITE, font="title", align="MiddleRight"),
     ], id="myBestHolder", active=False)
     world_best = pill("World Best Holder", 644, 144, 400, 92, [
         obj("Crown", [rt(22, 46, 60, 60, pivot=(0, 0.5)), image("#7fd1ff", "Icon", icon="leaderboard", raycast=False)]),
         obj("Caption", [stretch(94, 0, 0, 0), text("", 38, "#d7ecff", "title", "MiddleLeft", phrase="world_best")]),
-        label("Score", "0", stretch(150, 0, 30, 0), size=54, color=WHITE, font="title", align="MiddleRight"),
+        label(NAMES.HOLDER_SCORE, "0", stretch(150, 0, 30, 0), size=54, color=WHITE, font="title", align="MiddleRight"),
     ], id="worldBestHolder", active=False)
     return [coin, my_best, world_best]
 

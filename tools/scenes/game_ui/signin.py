@@ -1,8 +1,8 @@
 # The display-name window (id "newUserWindow"), the name-login window (id "loginWindow") and the request-login window (id "requestLoginWindow").
 #
 # Each is a modal card over the game: a dimmed veil (ModalBackdrop) and a
-# white panel named "Background" with a coloured ribbon for its title. The
-# two name windows hold their text field as Background -> "InputField", where
+# white card (NAMES.WINDOW_CARD) with a coloured ribbon for its title. The
+# two name windows hold their text field on the card (NAMES.NAME_FIELD), where
 # PlayfabManager reads the name. Their buttons call the window's own
 # SignInWindow, which reaches the live PlayfabManager.
 from scenekit import *
@@ -24,7 +24,7 @@ def phrased(o, phrase):
 
 
 def panel(window_id, ribbon_color, ribbon_shadow, title_phrase, height, kids, y=0):
-    # A modal window: veil, soft shadow, the "Background" card with its ribbon.
+    # A modal window: veil, soft shadow, the card with its ribbon.
     top = y - height / 2
     card_kids = [
         obj("Ribbon", [rt(0, 0, W, RIBBON), image(ribbon_color, radius=56)]),
@@ -35,7 +35,7 @@ def panel(window_id, ribbon_color, ribbon_shadow, title_phrase, height, kids, y=
     return obj(window_id, [stretch(), {"type": "ModalBackdrop"}, {"type": "SignInWindow"}], [
         obj("Panel Shadow", [rt(0, top + 16, W, height, anchor=(0.5, 0.5), pivot=(0.5, 1)),
                              image("#0b1f3a50", radius=60, raycast=False)]),
-        obj("Background", [rt(0, top, W, height, anchor=(0.5, 0.5), pivot=(0.5, 1)), image("#ffffff", radius=56)],
+        obj(NAMES.WINDOW_CARD, [rt(0, top, W, height, anchor=(0.5, 0.5), pivot=(0.5, 1)), image("#ffffff", radius=56)],
             card_kids),
     ], id=window_id, active=False)
 
@@ -47,7 +47,7 @@ def body(phrase, y, h=80):
 def name_field(window_id, y, limit, call):
     # The border sits behind the field: put it first.
     return [obj("Field Border", [rt(45, y - 5, W - 90, 130), image("#2f80ed", radius=40, raycast=False)]),
-            obj("InputField", [rt(50, y, W - 100, 120), image("#f3f7fc", radius=36),
+            obj(NAMES.NAME_FIELD, [rt(50, y, W - 100, 120), image("#f3f7fc", radius=36),
                                {"type": "TextInput", "placeholderPhrase": "name_placeholder",
                                 "characterLimit": limit, "fontSize": 52,
                                 "onSubmit": [{"target": {"ref": window_id}, "call": call}]}],
