@@ -131,7 +131,7 @@ void Leaderboards::Forget(int64_t playerId)
 }
 
 wire::GetLeaderboardResult Leaderboards::Entries(Database& db, const std::vector<LeaderboardIndex::Entry>& page,
-    size_t firstPosition)
+    size_t firstPosition, std::vector<int64_t>& missing)
 {
     wire::GetLeaderboardResult result;
     if (page.empty())
@@ -150,8 +150,10 @@ wire::GetLeaderboardResult Leaderboards::Entries(Database& db, const std::vector
         found[players->Int(0)] = { players->Text(1), players->IsNull(2) ? std::nullopt : std::optional(players->Text(2)) };
     for (size_t i = 0; i < page.size(); ++i) {
         auto player = found.find(page[i].player);
-        if (player == found.end())
+        if (player == found.end()) {
+            missing.push_back(page[i].player);
             continue;
+        }
         wire::PlayerLeaderboardEntry entry;
         entry.playFabId = player->second.first;
         if (player->second.second)
@@ -163,17 +165,40 @@ wire::GetLeaderboardResult Leaderboards::Entries(Database& db, const std::vector
     return result;
 }
 
+template <class Start>
+wire::GetLeaderboardResult Leaderboards::ReadPage(Database& db, const std::string& statistic, Board& board,
+    Start start, size_t count)
+{
+    // A player deleted through another instance is still in this one's
+    // index: once a page meets it, it is dropped and the page read again.
+    for (;;) {
+        std::vector<LeaderboardIndex::Entry> page;
+        std::optional<size_t> first;
+        {
+            std::lock_guard lock(board.mutex);
+            CatchUp(db, statistic, board);
+            first = start(board.index);
+            if (!first)
+                return {};
+            page = board.index.Page(*first, count);
+        }
+        std::vector<int64_t> missing;
+        auto result = Entries(db, page, *first, missing);
+        if (missing.empty())
+            return result;
+        std::lock_guard lock(board.mutex);
+        for (int64_t player : missing)
+            board.index.Remove(player);
+    }
+}
+
 wire::GetLeaderboardResult Leaderboards::GetLeaderboard(const wire::GetLeaderboardRequest& request)
 {
     Board& board = BoardFor(request.statisticName);
     DatabasePool::Lease db(pool_);
-    std::vector<LeaderboardIndex::Entry> page;
-    {
-        std::lock_guard lock(board.mutex);
-        CatchUp(*db, request.statisticName, board);
-        page = board.index.Page(static_cast<size_t>(request.startPosition), static_cast<size_t>(request.maxResultsCount));
-    }
-    return Entries(*db, page, static_cast<size_t>(request.startPosition));
+    return ReadPage(*db, request.statisticName, board, [&](const LeaderboardIndex&) {
+        return std::optional<size_t>(static_cast<size_t>(request.startPosition));
+    }, static_cast<size_t>(request.maxResultsCount));
 }
 
 wire::GetLeaderboardResult Leaderboards::GetAroundPlayer(const Caller& caller,
@@ -189,22 +214,17 @@ wire::GetLeaderboardResult Leaderboards::GetAroundPlayer(const Caller& caller,
             throw CallFailure(ErrorCode::AccountNotFound, "No player has this PlayFabId");
         player = find->Int(0);
     }
-    std::vector<LeaderboardIndex::Entry> page;
-    size_t start = 0;
-    {
-        std::lock_guard lock(board.mutex);
-        CatchUp(*db, request.statisticName, board);
-        auto position = board.index.PositionOf(player);
+    const size_t count = static_cast<size_t>(request.maxResultsCount);
+    return ReadPage(*db, request.statisticName, board, [&](const LeaderboardIndex& index) -> std::optional<size_t> {
+        auto position = index.PositionOf(player);
         if (!position)
-            return {}; // no value yet: an empty list, which the game reads as "no entry"
-        const size_t count = static_cast<size_t>(request.maxResultsCount);
+            return std::nullopt; // no value yet: an empty list, which the game reads as "no entry"
         const size_t before = (count - 1) / 2;
-        start = *position > before ? *position - before : 0;
-        if (start + count > board.index.Size())
-            start = board.index.Size() > count ? board.index.Size() - count : 0;
-        page = board.index.Page(start, count);
-    }
-    return Entries(*db, page, start);
+        size_t start = *position > before ? *position - before : 0;
+        if (start + count > index.Size())
+            start = index.Size() > count ? index.Size() - count : 0;
+        return start;
+    }, count);
 }
 
 } // namespace tk::server

@@ -46,8 +46,15 @@ private:
     // and takes the players banned at the moment off the board.
     void CatchUp(Database& db, const std::string& statistic, Board& board);
     void CheckUpdates(const std::vector<wire::StatisticUpdate>& statistics);
+    // The page's rows; the players no longer in the database are left out
+    // and named in `missing`.
     static wire::GetLeaderboardResult Entries(Database& db, const std::vector<LeaderboardIndex::Entry>& page,
-        size_t firstPosition);
+        size_t firstPosition, std::vector<int64_t>& missing);
+    // The page of `count` entries from where `start(index)` says (nothing:
+    // an empty reply), caught up first.
+    template <class Start>
+    wire::GetLeaderboardResult ReadPage(Database& db, const std::string& statistic, Board& board, Start start,
+        size_t count);
 
     DatabasePool& pool_;
     const TitleConfig& title_;

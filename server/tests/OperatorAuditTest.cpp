@@ -180,6 +180,30 @@ TEST_P(OperatorAudit, DeletionLeavesNothingOfThePlayerButItsAuditEntry)
     EXPECT_EQ(Board(otherTicket).size(), 0u);
 }
 
+TEST_P(OperatorAudit, ADeletedPlayerLeavesTheBoardOfEveryInstance)
+{
+    std::string gone, stays;
+    const std::string goneTicket = NewPlayer(1, &gone);
+    const std::string ticket = NewPlayer(2, &stays);
+    Data(Post("UpdatePlayerStatistics", { { "Statistics", { { { "StatisticName", "rank" }, { "Value", 90 } } } } }, goneTicket));
+    Data(Post("UpdatePlayerStatistics", { { "Statistics", { { { "StatisticName", "rank" }, { "Value", 10 } } } } }, ticket));
+    auto another = StartAnother();
+    ASSERT_TRUE(another);
+    const Json top { { "StatisticName", "rank" }, { "StartPosition", 0 } };
+    EXPECT_EQ(Data(PostTo(*another, "GetLeaderboard", top, ticket))["Leaderboard"].size(), 2u);
+
+    Data(Operate("Admin/DeleteMasterPlayerAccount", { { "PlayFabId", gone } }));
+    for (auto* instance : { server.get(), another.get() }) {
+        Json around = Data(PostTo(*instance, "GetLeaderboardAroundPlayer", { { "StatisticName", "rank" } }, ticket));
+        ASSERT_EQ(around["Leaderboard"].size(), 1u);
+        EXPECT_EQ(around["Leaderboard"][0]["PlayFabId"], stays);
+        EXPECT_EQ(around["Leaderboard"][0]["Position"], 0);
+        Json board = Data(PostTo(*instance, "GetLeaderboard", top, ticket));
+        ASSERT_EQ(board["Leaderboard"].size(), 1u);
+        EXPECT_EQ(board["Leaderboard"][0]["Position"], 0);
+    }
+}
+
 TEST_P(OperatorAudit, PlayersAreFoundByIdOrByAPartOfTheirName)
 {
     std::string minji, minho, other;
