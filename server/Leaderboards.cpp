@@ -130,34 +130,49 @@ void Leaderboards::Forget(int64_t playerId)
     }
 }
 
+namespace {
+
+// The players of a whole page in one query: one `?` for each row a page can
+// have; those a shorter page leaves unbound are NULL and match nothing.
+const std::string& PagePlayersSql()
+{
+    static const std::string sql = [] {
+        std::string text = "SELECT id, playfab_id, display_name FROM players WHERE id IN (?";
+        for (int i = 1; i < wire::MAX_LEADERBOARD_RESULTS; ++i)
+            text += ", ?";
+        return text + ")";
+    }();
+    return sql;
+}
+
+} // namespace
+
 wire::GetLeaderboardResult Leaderboards::Entries(Database& db, const std::vector<LeaderboardIndex::Entry>& page,
     size_t firstPosition, std::vector<int64_t>& missing)
 {
+    struct Player {
+        std::string playFabId;
+        std::optional<std::string> displayName;
+    };
+    std::unordered_map<int64_t, Player> players;
+    {
+        auto query = db.Prepare(PagePlayersSql());
+        for (size_t i = 0; i < page.size() && i < static_cast<size_t>(wire::MAX_LEADERBOARD_RESULTS); ++i)
+            query->Bind(static_cast<int>(i + 1), page[i].player);
+        while (query->Step())
+            players[query->Int(0)] = { query->Text(1),
+                query->IsNull(2) ? std::nullopt : std::optional<std::string>(query->Text(2)) };
+    }
     wire::GetLeaderboardResult result;
-    if (page.empty())
-        return result;
-    // One query for the page's players, not one a row: on a database over
-    // the network each is a round trip.
-    std::string sql = "SELECT id, playfab_id, display_name FROM players WHERE id IN (?";
-    for (size_t i = 1; i < page.size(); ++i)
-        sql += ", ?";
-    sql += ")";
-    auto players = db.Prepare(sql);
-    for (size_t i = 0; i < page.size(); ++i)
-        players->Bind(static_cast<int>(i + 1), page[i].player);
-    std::unordered_map<int64_t, std::pair<std::string, std::optional<std::string>>> found;
-    while (players->Step())
-        found[players->Int(0)] = { players->Text(1), players->IsNull(2) ? std::nullopt : std::optional(players->Text(2)) };
     for (size_t i = 0; i < page.size(); ++i) {
-        auto player = found.find(page[i].player);
-        if (player == found.end()) {
+        auto player = players.find(page[i].player);
+        if (player == players.end()) {
             missing.push_back(page[i].player);
             continue;
         }
         wire::PlayerLeaderboardEntry entry;
-        entry.playFabId = player->second.first;
-        if (player->second.second)
-            entry.displayName = *player->second.second;
+        entry.playFabId = player->second.playFabId;
+        entry.displayName = player->second.displayName;
         entry.position = static_cast<int32_t>(firstPosition + i);
         entry.statValue = page[i].value;
         result.leaderboard.push_back(std::move(entry));
