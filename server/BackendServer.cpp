@@ -145,7 +145,7 @@ HttpResponse BackendServer::State::Serve(const HttpRequest& request)
     ApiReply reply;
     if (method == http::verb::post && call)
         reply = Call(request, client, std::string(call->api), std::string(call->call));
-    else if (method == http::verb::get && path == "/healthz")
+    else if ((method == http::verb::get || method == http::verb::head) && path == "/healthz")
         reply = Health();
     else
         reply = ApiDispatcher::ErrorReply({ ErrorCode::InvalidRequest,

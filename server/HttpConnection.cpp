@@ -83,6 +83,7 @@ private:
 
     std::shared_ptr<Session> Self() { return std::static_pointer_cast<Session>(shared_from_this()); }
     beast::tcp_stream& Lowest() { return beast::get_lowest_layer(stream_); }
+
     void WaitForRequest()
     {
         phase_ = Phase::Waiting;
@@ -191,9 +192,15 @@ private:
         response_.set(http::field::content_type, "application/json");
         if (reply.retryAfterSeconds > 0)
             response_.set(http::field::retry_after, std::to_string(reply.retryAfterSeconds));
-        response_.body() = std::move(reply.body);
+        const size_t length = reply.body.size();
+        // A reply to HEAD tells the length of the body it leaves out.
+        const bool head = request_.message.method() == http::verb::head;
+        if (!head)
+            response_.body() = std::move(reply.body);
         response_.keep_alive(keepOpen && !stopping_ && request_.message.keep_alive());
         response_.prepare_payload();
+        if (head)
+            response_.content_length(length);
         Lowest().expires_after(Limits().writeTimeout);
         http::async_write(stream_, response_, [self = Self(), keepOpen](beast::error_code ec, size_t) {
             if (ec)

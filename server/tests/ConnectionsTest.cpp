@@ -157,10 +157,8 @@ TEST_P(IdleDeadline, ASilentConnectionIsClosedFreshOrAfterAReply)
     EXPECT_TRUE(served.ClosedWithin(seconds(10)));
 }
 
-// What the connection layer does is the same on either engine: these run on
-// the default one.
-INSTANTIATE_TEST_SUITE_P(Sqlite, BodyCap, ::testing::Values(Engine::Sqlite), EngineName);
-INSTANTIATE_TEST_SUITE_P(Sqlite, Deadlines, ::testing::Values(Engine::Sqlite), EngineName);
-INSTANTIATE_TEST_SUITE_P(Sqlite, IdleDeadline, ::testing::Values(Engine::Sqlite), EngineName);
+TK_ON_EACH_ENGINE(BodyCap);
+TK_ON_EACH_ENGINE(Deadlines);
+TK_ON_EACH_ENGINE(IdleDeadline);
 
 } // namespace tk::server::test

@@ -92,8 +92,7 @@ TEST_P(UntrustedForwardedFor, FromAnyoneElseItIsIgnored)
     EXPECT_EQ(Post("GetUserInventory", Json::object()).status, 429);
 }
 
-// Which address a request is counted on does not depend on the engine.
-INSTANTIATE_TEST_SUITE_P(Sqlite, ForwardedFor, ::testing::Values(Engine::Sqlite), EngineName);
-INSTANTIATE_TEST_SUITE_P(Sqlite, UntrustedForwardedFor, ::testing::Values(Engine::Sqlite), EngineName);
+TK_ON_EACH_ENGINE(ForwardedFor);
+TK_ON_EACH_ENGINE(UntrustedForwardedFor);
 
 } // namespace tk::server::test

@@ -70,7 +70,14 @@ TEST(Lifecycle, HealthAnswersWhileTheDatabaseDoes)
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 200);
     EXPECT_EQ(Json::parse(health->body, nullptr, false).value("status", ""), "ok") << health->body;
-    // Only GET is the check; anything else there is no call.
+    // HEAD asks the same: the length of the body, and not the body.
+    RawConnection head(server.port());
+    ASSERT_TRUE(head.Send("HEAD /healthz HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n"));
+    std::string reply = head.ReadToEnd(seconds(5));
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+    EXPECT_NE(reply.find("Content-Length: " + std::to_string(health->body.size())), std::string::npos) << reply;
+    EXPECT_EQ(reply.find("\r\n\r\n") + 4, reply.size()) << reply;
+    // Anything else there is no call.
     auto posted = client.Post("/healthz", "{}", "application/json");
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->status, 404);

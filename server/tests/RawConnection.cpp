@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace tk::server::test {
 
@@ -58,32 +59,46 @@ bool RawConnection::Send(const std::string& bytes)
     return true;
 }
 
+bool RawConnection::ReadMore(std::chrono::steady_clock::time_point deadline)
+{
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready { fd_, POLLIN, 0 };
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+        return false;
+    char buffer[16384];
+    ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+    if (n <= 0)
+        return false;
+    pending_.append(buffer, static_cast<size_t>(n));
+    return true;
+}
+
 std::string RawConnection::ReadReply(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
+    do {
         size_t end = pending_.find("\r\n\r\n");
-        if (end != std::string::npos) {
-            size_t length = 0;
-            size_t at = pending_.find("Content-Length: ");
-            if (at != std::string::npos && at < end)
-                length = std::strtoul(pending_.c_str() + at + 16, nullptr, 10);
-            if (pending_.size() >= end + 4 + length) {
-                std::string reply = pending_.substr(0, end + 4 + length);
-                pending_.erase(0, reply.size());
-                return reply;
-            }
+        if (end == std::string::npos)
+            continue;
+        size_t length = 0;
+        size_t at = pending_.find("Content-Length: ");
+        if (at != std::string::npos && at < end)
+            length = std::strtoul(pending_.c_str() + at + 16, nullptr, 10);
+        if (pending_.size() >= end + 4 + length) {
+            std::string reply = pending_.substr(0, end + 4 + length);
+            pending_.erase(0, reply.size());
+            return reply;
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd ready { fd_, POLLIN, 0 };
-        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
-            return {};
-        char buffer[16384];
-        ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            return {};
-        pending_.append(buffer, static_cast<size_t>(n));
+    } while (ReadMore(deadline));
+    return {};
+}
+
+std::string RawConnection::ReadToEnd(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (ReadMore(deadline)) {
     }
+    return std::exchange(pending_, std::string());
 }
 
 bool RawConnection::ClosedWithin(std::chrono::milliseconds timeout)

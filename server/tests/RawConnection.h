@@ -23,6 +23,8 @@ public:
     // Reads one reply (its header and a Content-Length body); empty when the
     // connection ended or `timeout` passed first.
     std::string ReadReply(std::chrono::milliseconds timeout);
+    // Everything the server sends until it closes, or `timeout` passes.
+    std::string ReadToEnd(std::chrono::milliseconds timeout);
     // True when the server closes (or resets) the connection within
     // `timeout`; what it sent before is dropped.
     bool ClosedWithin(std::chrono::milliseconds timeout);
@@ -30,6 +32,10 @@ public:
     bool ClosedNow() { return ClosedWithin(std::chrono::milliseconds(0)); }
 
 private:
+    // Appends what arrives before `deadline`; false when nothing did (the
+    // connection ended or the time passed).
+    bool ReadMore(std::chrono::steady_clock::time_point deadline);
+
     int fd_ = -1;
     std::string pending_;
 };

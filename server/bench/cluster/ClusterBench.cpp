@@ -6,8 +6,8 @@
 //
 // Every figure is the median of --repetitions runs. The knee is the highest
 // rate of the sweep at which the answers keep up (95 % of the offered rate
-// answered, under 1 % failures) and the p99 stays within KNEE_P99_GROWTH
-// times the p99 at the sweep's first rate: past it, latency bends upwards.
+// answered, under 1 % failures) with a p99 of at most KNEE_P99_MS: past
+// it the answers fall behind and the queue grows by the second.
 
 #include <algorithm>
 #include <chrono>
@@ -37,7 +37,7 @@ namespace {
 
 constexpr Mix GAME_MIX { 10, 30, 30, 20, 10 };
 constexpr Mix PAGES_ONLY { 0, 0, 100, 0, 0 };
-constexpr double KNEE_P99_GROWTH = 4.0;
+constexpr double KNEE_P99_MS = 100.0;
 constexpr double REFERENCE_RATE = 1000.0;
 const std::vector<double> SWEEP = { 500, 1000, 2000, 3000, 4000, 6000, 8000, 12000, 16000, 24000 };
 constexpr int PLAYERS = 1000;
@@ -67,10 +67,9 @@ LoadResult MedianOf(MixLoad& load, const Mix& mix, double rate, const Settings& 
     return { rate, Median(achieved), Median(p50), Median(p99), static_cast<int>(Median(failures)) };
 }
 
-bool KeepsUp(const LoadResult& r, const LoadResult& first, const Settings& settings)
+bool KeepsUp(const LoadResult& r, const Settings& settings)
 {
-    return r.achieved >= 0.95 * r.offered && r.failures < 0.01 * r.offered * settings.seconds
-        && r.p99 <= KNEE_P99_GROWTH * first.p99;
+    return r.achieved >= 0.95 * r.offered && r.failures < 0.01 * r.offered * settings.seconds && r.p99 <= KNEE_P99_MS;
 }
 
 struct Summary {
@@ -86,18 +85,19 @@ Summary Sweep(const std::string& name, int port, const Settings& settings)
     if (!load.ready())
         return summary;
     load.Run(GAME_MIX, REFERENCE_RATE, 1.0); // warm the connections and caches
-    LoadResult first;
+    bool keptUp = true;
     for (double rate : SWEEP) {
         LoadResult r = MedianOf(load, GAME_MIX, rate, settings);
-        if (rate == SWEEP.front())
-            first = r;
         std::printf("  %-30s %8.0f %10.0f %8.2f %8.2f %6d\n", name.c_str(), rate, r.achieved, r.p50, r.p99, r.failures);
         std::fflush(stdout);
         if (rate == REFERENCE_RATE)
             summary.atReference = r;
-        if (!KeepsUp(r, first, settings))
+        keptUp = keptUp && KeepsUp(r, settings);
+        if (keptUp)
+            summary.knee = rate;
+        // The rate the goals name is measured whatever came before it.
+        if (!keptUp && rate >= REFERENCE_RATE)
             break;
-        summary.knee = rate;
     }
     return summary;
 }

@@ -50,15 +50,6 @@ bool Post(httplib::Client& client, const std::string& call, const Json& body, co
     return true;
 }
 
-double Percentile(std::vector<double>& values, double p)
-{
-    if (values.empty())
-        return 0;
-    size_t at = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
-    std::nth_element(values.begin(), values.begin() + static_cast<long>(at), values.end());
-    return values[at];
-}
-
 } // namespace
 
 MixLoad::MixLoad(int port, int players, int boardSize)
@@ -135,11 +126,13 @@ LoadResult MixLoad::Run(const Mix& mix, double rate, double seconds)
     std::vector<double> all;
     for (auto& each : latencies)
         all.insert(all.end(), each.begin(), each.end());
+    std::sort(all.begin(), all.end());
+    auto at = [&](double share) { return all.empty() ? 0.0 : all[static_cast<size_t>(share * static_cast<double>(all.size() - 1))]; };
     LoadResult result;
     result.offered = rate;
     result.achieved = static_cast<double>(all.size()) / std::max(elapsed, seconds);
-    result.p50 = Percentile(all, 0.50);
-    result.p99 = Percentile(all, 0.99);
+    result.p50 = at(0.50);
+    result.p99 = at(0.99);
     result.failures = failures;
     return result;
 }
