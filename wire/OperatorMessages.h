@@ -19,6 +19,8 @@ namespace tk::wire {
 inline constexpr size_t MAX_BANS_PER_CALL = 100;
 inline constexpr size_t MAX_GRANTS_PER_CALL = 100;
 inline constexpr size_t MAX_BAN_REASON_LENGTH = 140;
+// A century: a ban's end stays a four-digit year.
+inline constexpr int64_t MAX_BAN_HOURS = 100LL * 365 * 24;
 
 // A request that names one player and nothing else.
 struct PlayerRequest {
@@ -199,7 +201,7 @@ struct BanRequest {
     {
         v.Required("PlayFabId", playFabId, Length { 1, MAX_ID_LENGTH });
         v.Optional("Reason", reason, Length { 1, MAX_BAN_REASON_LENGTH });
-        v.Optional("DurationInHours", durationInHours);
+        v.Optional("DurationInHours", durationInHours, Range { 0, MAX_BAN_HOURS });
     }
 };
 

@@ -109,6 +109,9 @@ TEST_P(OperatorCalls, EachCallAnswersAndRefusesAsTheProtocolSays)
                 banId = d["BanData"][0].value("BanId", "");
             } },
         { "Server/BanUsers", [&] { return Json { { "Bans", { { { "PlayFabId", nobody } } } } }; }, "AccountNotFound" },
+        { "Server/BanUsers",
+            [&] { return Json { { "Bans", { { { "PlayFabId", player }, { "DurationInHours", 4294967295u } } } } }; },
+            "InvalidParams" },
         { "Server/GetUserBans", of(player), nullptr,
             [&](const Json& d) {
                 ASSERT_EQ(d["BanData"].size(), 1u);
