@@ -18,9 +18,10 @@ std::string ReadText(const std::filesystem::path& path)
 
 GameRun PlayGame(const std::filesystem::path& dataDir, int frames, const std::vector<std::string>& args)
 {
-    std::filesystem::create_directories(dataDir);
-    const std::filesystem::path report = dataDir / "report.json";
-    const std::filesystem::path log = dataDir / "game.log";
+    // The report and the log beside the data folder: the game keeps only its
+    // own files in there.
+    const std::filesystem::path report = dataDir.string() + "-report.json";
+    const std::filesystem::path log = dataDir.string() + "-game.log";
     std::filesystem::remove(report);
     std::filesystem::remove(log);
     ChildProgram game;

@@ -15,8 +15,8 @@ struct GameRun {
     std::string log; // what it printed
 };
 
-// Plays `frames` frames with seed 7 in `dataDir`, with `args` added (such
-// as --backend URL).
+// Plays `frames` frames with seed 7 in `dataDir` (made by the game when
+// new), with `args` added (such as --backend URL).
 GameRun PlayGame(const std::filesystem::path& dataDir, int frames, const std::vector<std::string>& args = {});
 
 // The device id the game made in `dataDir`.
