@@ -1,5 +1,6 @@
 #include "Accounts.h"
 
+#include "Bans.h"
 #include "DisplayNames.h"
 #include "Secrets.h"
 #include "SessionTickets.h"
@@ -64,6 +65,8 @@ wire::LoginResult Accounts::LoginWithCustomId(const wire::LoginWithCustomIdReque
             id = CreatePlayer(db, request.customId, false, result.playFabId);
             result.newlyCreated = true;
         }
+        if (auto ban = Bans::Active(db, id, now))
+            throw Bans::Refusal(*ban);
         db.Prepare("UPDATE players SET last_login_ms = ? WHERE id = ?")->Bind(1, now).Bind(2, id).Run();
         result.sessionTicket = SessionTickets::Issue(db, id, now, title_.limits.sessionTicketHours * Clocks::HOUR_MS);
         return result;
@@ -150,6 +153,23 @@ wire::UpdateUserTitleDisplayNameResult Accounts::UpdateDisplayName(const Caller&
         update->Bind(1, request.displayName).Bind(2, key).Bind(3, caller.id).Run();
     });
     return { request.displayName };
+}
+
+wire::UserAccountInfo Accounts::UserInfo(const std::string& playFabId)
+{
+    wire::GetAccountInfoRequest request;
+    request.playFabId = playFabId;
+    // Asked for by nobody's own ticket: the custom id stays out.
+    return GetAccountInfo(Caller {}, request).accountInfo;
+}
+
+void Accounts::Delete(Database& db, const Caller& player)
+{
+    for (const char* sql : { "DELETE FROM sessions WHERE player_id = ?", "DELETE FROM balances WHERE player_id = ?",
+             "DELETE FROM currency_added WHERE player_id = ?", "DELETE FROM items WHERE player_id = ?",
+             "DELETE FROM statistics WHERE player_id = ?", "DELETE FROM replies WHERE player_id = ?",
+             "DELETE FROM bans WHERE player_id = ?", "DELETE FROM players WHERE id = ?" })
+        db.Prepare(sql)->Bind(1, player.id).Run();
 }
 
 std::string Accounts::AddTester(const std::string& name)

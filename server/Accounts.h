@@ -26,6 +26,14 @@ public:
     wire::UpdateUserTitleDisplayNameResult UpdateDisplayName(const Caller& caller,
         const wire::UpdateUserTitleDisplayNameRequest& request);
 
+    // The operator's view of a player's account; throws CallFailure
+    // (AccountNotFound).
+    wire::UserAccountInfo UserInfo(const std::string& playFabId);
+    // Removes the account and everything it holds (sign-in ids, tickets,
+    // balances, items, statistics, bans, its display name) in the caller's
+    // transaction.
+    static void Delete(Database& db, const Caller& player);
+
     // The operator's command: an account for the typed-name login. Returns
     // its PlayFabId; throws CallFailure when the name cannot be one.
     std::string AddTester(const std::string& name);

@@ -83,21 +83,34 @@ ApiDispatcher::ApiDispatcher(DatabasePool& pool, const TitleConfig& title, Clock
     : title_(title)
     , clock_(clock)
     , accounts_(pool, title, clock)
-    , leaderboards_(pool, title)
+    , leaderboards_(pool, title, clock)
     , economy_(pool, title, clock)
     , writes_(pool, clock)
+    , keys_(pool)
+    , operator_(pool, title, clock, accounts_, economy_, leaderboards_, writes_)
     , perAddress_(title.limits.addressRequestsPerSecond, title.limits.addressRequestBurst)
     , perTicket_(title.limits.ticketRequestsPerSecond, title.limits.ticketRequestBurst)
     , failedLogins_(static_cast<double>(title.limits.failedLoginsPerAddress) / title.limits.failedLoginWindowSeconds,
           title.limits.failedLoginsPerAddress)
+    , failedKeys_(static_cast<double>(title.limits.failedLoginsPerAddress) / title.limits.failedLoginWindowSeconds,
+          title.limits.failedLoginsPerAddress)
 {
     AddRoutes();
+    AddOperatorRoutes();
+}
+
+std::vector<std::string> ApiDispatcher::Calls() const
+{
+    std::vector<std::string> calls;
+    for (const auto& [path, handler] : routes_)
+        calls.push_back(path);
+    return calls;
 }
 
 template <class Request, class Apply>
-void ApiDispatcher::Route(Apply apply)
+void ApiDispatcher::Route(Apply apply, const char* api)
 {
-    routes_[Request::CALL] = [apply](Context& context) {
+    routes_[std::string(api) + "/" + Request::CALL] = [apply](Context& context) {
         wire::FieldErrors errors;
         std::optional<Request> request = wire::Decode<Request>(context.body, errors);
         if (!request)
@@ -135,6 +148,55 @@ void ApiDispatcher::AddRoutes()
         return writes_.Run(c.caller, r.CALL, c.request.requestId, c.body,
             [&](Database& db) { return economy_.Subtract(db, c.caller, r); });
     });
+}
+
+void ApiDispatcher::AddOperatorRoutes()
+{
+    using namespace wire;
+    for (const char* api : { "Server", "Admin" }) {
+        Route<GetUserAccountInfoRequest>([this](Context&, auto& r) { return Encode(operator_.GetUserAccountInfo(r)); }, api);
+        Route<BanUsersRequest>([this](Context& c, auto& r) { return Encode(operator_.BanUsers(c.actor, r)); }, api);
+    }
+    Route<DeleteMasterPlayerAccountRequest>(
+        [this](Context& c, auto& r) { return Encode(operator_.DeletePlayer(c.actor, r)); }, "Admin");
+
+    const char* server = "Server";
+    Route<ServerGetUserInventoryRequest>([this](Context&, auto& r) { return Encode(operator_.GetUserInventory(r)); }, server);
+    Route<ServerAddCurrencyRequest>([this](Context& c, auto& r) {
+        return operator_.AddCurrency(c.actor, r, c.request.requestId, c.body);
+    }, server);
+    Route<ServerSubtractCurrencyRequest>([this](Context& c, auto& r) {
+        return operator_.SubtractCurrency(c.actor, r, c.request.requestId, c.body);
+    }, server);
+    Route<GrantItemsToUserRequest>([this](Context& c, auto& r) { return Encode(operator_.GrantItems(c.actor, r)); }, server);
+    Route<RevokeInventoryItemRequest>([this](Context& c, auto& r) { return Encode(operator_.RevokeItem(c.actor, r)); }, server);
+    Route<GetPlayerStatisticsRequest>([this](Context&, auto& r) { return Encode(operator_.GetStatistics(r)); }, server);
+    Route<ServerUpdatePlayerStatisticsRequest>(
+        [this](Context& c, auto& r) { return Encode(operator_.UpdateStatistics(c.actor, r)); }, server);
+    Route<GetLeaderboardRequest>([this](Context&, auto& r) { return Encode(leaderboards_.GetLeaderboard(r)); }, server);
+    Route<GetUserBansRequest>([this](Context&, auto& r) { return Encode(operator_.GetUserBans(r)); }, server);
+    Route<RevokeBansRequest>([this](Context& c, auto& r) { return Encode(operator_.RevokeBans(c.actor, r)); }, server);
+    Route<RevokeAllBansForUserRequest>(
+        [this](Context& c, auto& r) { return Encode(operator_.RevokeAllBans(c.actor, r)); }, server);
+}
+
+std::string ApiDispatcher::AuthenticateKey(const ApiRequest& request, ApiReply& reply, int64_t now)
+{
+    if (int wait = failedKeys_.WaitSeconds(request.address, now)) {
+        reply.retryAfterSeconds = wait;
+        throw CallFailure(ErrorCode::APIClientRequestRateLimitExceeded,
+            "Too many calls with a missing or wrong secret key from this address; wait before trying again");
+    }
+    if (request.secretKey.empty()) {
+        failedKeys_.Spend(request.address, now);
+        throw CallFailure(ErrorCode::NotAuthenticated, "This call needs the X-SecretKey header of a title secret key");
+    }
+    auto name = keys_.NameOf(request.secretKey);
+    if (!name) {
+        failedKeys_.Spend(request.address, now);
+        throw CallFailure(ErrorCode::NotAuthorized, "The X-SecretKey header holds no valid title secret key");
+    }
+    return *name;
 }
 
 ApiReply ApiDispatcher::ErrorReply(const WireError& error, int retryAfterSeconds)
@@ -186,15 +248,20 @@ Json ApiDispatcher::Dispatch(const ApiRequest& request, ApiReply& reply, std::st
         reply.retryAfterSeconds = wait;
         throw CallFailure(ErrorCode::APIClientRequestRateLimitExceeded, "Too many requests from this address");
     }
-    auto route = routes_.find(request.call);
+    auto route = routes_.find(request.api + "/" + request.call);
     if (route == routes_.end())
-        throw CallFailure(WireError { ErrorCode::InvalidRequest, "There is no call \"" + request.call + "\"", {}, 404 });
-    if (!title_.AllowsCall(request.call))
+        throw CallFailure(WireError { ErrorCode::InvalidRequest,
+            "There is no call \"" + request.api + "/" + request.call + "\"", {}, 404 });
+    const bool client = request.api == "Client";
+    std::string actor;
+    if (!client)
+        actor = AuthenticateKey(request, reply, now);
+    if (client && !title_.AllowsCall(request.call))
         throw CallFailure(ErrorCode::APINotEnabledForGameClientAccess,
             "The title does not let clients call " + request.call);
     if (!IsJsonContentType(request.contentType))
         throw CallFailure(ErrorCode::InvalidContentType, "The request's Content-Type must be application/json");
-    const bool login = wire::IsLoginCall(request.call);
+    const bool login = client && wire::IsLoginCall(request.call);
     Json body = ParseBody(request.body);
     if (login) {
         loginKey = LoginKey(request.address, body);
@@ -204,8 +271,8 @@ Json ApiDispatcher::Dispatch(const ApiRequest& request, ApiReply& reply, std::st
                 "Too many failed sign-ins for this id from this address; wait before trying again");
         }
     }
-    Context context { request, body, {} };
-    if (!login) {
+    Context context { request, body, Caller {}, std::move(actor) };
+    if (client && !login) {
         context.caller = accounts_.Authenticate(request.ticket);
         reply.playFabId = context.caller.playFabId;
         if (int wait = perTicket_.Take(request.ticket, now)) {

@@ -8,21 +8,28 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Accounts.h"
 #include "CallFailure.h"
 #include "Economy.h"
 #include "IdempotentWrites.h"
 #include "Leaderboards.h"
+#include "OperatorCalls.h"
 #include "RateLimiter.h"
+#include "SecretKeys.h"
 
 namespace tk::server {
 
 struct ApiRequest {
+    // "Client" (signed with a player's ticket), "Server" or "Admin" (signed
+    // with a title secret key).
+    std::string api = "Client";
     std::string call;
     std::string contentType;
     std::string body;
     std::string ticket; // X-Authorization; empty when absent
+    std::string secretKey; // X-SecretKey; empty when absent
     std::optional<std::string> requestId; // X-Request-Id
     std::string address; // the client's IP address
 };
@@ -48,17 +55,23 @@ public:
     static ApiReply ErrorReply(const wire::WireError& error, int retryAfterSeconds = 0);
 
     Accounts& accounts() { return accounts_; }
+    // Every call served, as "Client/Name", "Server/Name" or "Admin/Name".
+    std::vector<std::string> Calls() const;
 
 private:
     struct Context {
         const ApiRequest& request;
         const wire::Json& body;
-        Caller caller;
+        Caller caller; // a Client call's player
+        std::string actor; // a Server or Admin call's key name
     };
     using Handler = std::function<wire::Json(Context&)>;
     template <class Request, class Apply>
-    void Route(Apply apply);
+    void Route(Apply apply, const char* api = "Client");
     void AddRoutes();
+    void AddOperatorRoutes();
+    // The name of the request's secret key; throws CallFailure.
+    std::string AuthenticateKey(const ApiRequest& request, ApiReply& reply, int64_t now);
     // `loginKey` is set for a sign-in once its body is read.
     wire::Json Dispatch(const ApiRequest& request, ApiReply& reply, std::string& loginKey);
 
@@ -68,9 +81,12 @@ private:
     Leaderboards leaderboards_;
     Economy economy_;
     IdempotentWrites writes_;
+    SecretKeys keys_;
+    OperatorCalls operator_;
     RateLimiter perAddress_;
     RateLimiter perTicket_;
     RateLimiter failedLogins_;
+    RateLimiter failedKeys_;
     std::map<std::string, Handler, std::less<>> routes_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "ApiDispatcher.h"
 #include "HttpServer.h"
@@ -36,18 +37,27 @@ std::string Header(const HttpMessage& message, const char* name)
 
 // The call named by "/Client/{Call}" (letters, digits and '_', at most 64);
 // empty when the path names none.
-std::string_view CallOf(std::string_view path)
+// "/Client/Name", "/Server/Name" or "/Admin/Name": the API and the call's
+// name; nothing for any other path.
+struct CallPath {
+    std::string_view api;
+    std::string_view call;
+};
+std::optional<CallPath> CallOf(std::string_view path)
 {
-    constexpr std::string_view PREFIX = "/Client/";
-    if (path.substr(0, PREFIX.size()) != PREFIX)
-        return {};
-    std::string_view call = path.substr(PREFIX.size());
-    if (call.size() > 64)
-        return {};
-    for (char c : call)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-            return {};
-    return call;
+    for (std::string_view api : { "Client", "Server", "Admin" }) {
+        if (path.size() <= api.size() + 2 || path[0] != '/' || path.substr(1, api.size()) != api
+            || path[api.size() + 1] != '/')
+            continue;
+        std::string_view call = path.substr(api.size() + 2);
+        if (call.size() > 64)
+            return std::nullopt;
+        for (char c : call)
+            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+                return std::nullopt;
+        return CallPath { api, call };
+    }
+    return std::nullopt;
 }
 
 HttpResponse ResponseOf(const ApiReply& reply)
@@ -66,7 +76,7 @@ struct BackendServer::State {
 
     HttpResponse Serve(const HttpRequest& request);
     HttpResponse Refuse(const HttpRequest& request, HttpRefusal why);
-    ApiReply Call(const HttpRequest& request, const std::string& client, const std::string& call);
+    ApiReply Call(const HttpRequest& request, const std::string& client, const std::string& api, const std::string& call);
     ApiReply Health();
     std::string ClientOf(const HttpRequest& request) const;
     void Log(const HttpRequest& request, const std::string& client, const ApiReply& reply, double ms) const;
@@ -94,14 +104,17 @@ void BackendServer::State::Log(const HttpRequest& request, const std::string& cl
         + Quoted(reply.outcome) + ",\"player\":" + Quoted(reply.playFabId) + ",\"ms\":" + took + "}");
 }
 
-ApiReply BackendServer::State::Call(const HttpRequest& request, const std::string& client, const std::string& call)
+ApiReply BackendServer::State::Call(const HttpRequest& request, const std::string& client, const std::string& which,
+    const std::string& call)
 {
     const HttpMessage& message = request.message;
     ApiRequest api;
+    api.api = which;
     api.call = call;
     api.contentType = Header(message, "Content-Type");
     api.body = message.body();
     api.ticket = Header(message, "X-Authorization");
+    api.secretKey = Header(message, "X-SecretKey");
     if (message.find(wire::REQUEST_ID_HEADER) != message.end())
         api.requestId = Header(message, wire::REQUEST_ID_HEADER);
     api.address = client;
@@ -129,15 +142,15 @@ HttpResponse BackendServer::State::Serve(const HttpRequest& request)
     const std::string path(PathOf(request.message));
     const auto method = request.message.method();
     namespace http = boost::beast::http;
-    const std::string_view call = CallOf(path);
+    const std::optional<CallPath> call = CallOf(path);
     ApiReply reply;
-    if (method == http::verb::post && !call.empty())
-        reply = Call(request, client, std::string(call));
+    if (method == http::verb::post && call)
+        reply = Call(request, client, std::string(call->api), std::string(call->call));
     else if ((method == http::verb::get || method == http::verb::head) && path == "/healthz")
         reply = Health();
     else
         reply = ApiDispatcher::ErrorReply({ ErrorCode::InvalidRequest,
-            "There is no call at " + path + "; calls are POST /Client/{Call}", {}, 404 });
+            "There is no call at " + path + "; calls are POST /Client/{Call}, /Server/{Call} or /Admin/{Call}", {}, 404 });
     Log(request, client, reply, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     return ResponseOf(reply);
 }

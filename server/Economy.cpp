@@ -36,6 +36,18 @@ void Economy::SetBalance(Database& db, const Caller& caller, const std::string& 
     write->Bind(1, caller.id).Bind(2, currency).Bind(3, amount).Run();
 }
 
+void Economy::StoreItem(Database& db, const Caller& caller, const wire::ItemInstance& item, int64_t nowMs)
+{
+    auto insert = db.Prepare("INSERT INTO items (instance_id, player_id, item_id, item_class, purchase_ms, "
+                             "unit_currency, unit_price) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    insert->Bind(1, item.itemInstanceId).Bind(2, caller.id).Bind(3, item.itemId);
+    if (item.itemClass)
+        insert->Bind(4, *item.itemClass);
+    else
+        insert->BindNull(4);
+    insert->Bind(5, nowMs).Bind(6, item.unitCurrency).Bind(7, static_cast<int64_t>(item.unitPrice)).Run();
+}
+
 wire::GetUserInventoryResult Economy::GetInventory(const Caller& caller)
 {
     DatabasePool::Lease db(pool_);
@@ -121,12 +133,7 @@ wire::PurchaseItemResult Economy::Purchase(Database& db, const Caller& caller, c
     granted.purchaseDate = Clocks::IsoTime(now);
     granted.unitCurrency = request.virtualCurrency;
     granted.unitPrice = price->second;
-    auto insert = db.Prepare("INSERT INTO items (instance_id, player_id, item_id, item_class, purchase_ms, "
-                             "unit_currency, unit_price) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    insert->Bind(1, granted.itemInstanceId).Bind(2, caller.id).Bind(3, granted.itemId);
-    if (granted.itemClass)
-        insert->Bind(4, *granted.itemClass);
-    insert->Bind(5, now).Bind(6, granted.unitCurrency).Bind(7, static_cast<int64_t>(granted.unitPrice)).Run();
+    StoreItem(db, caller, granted, now);
     return { { granted } };
 }
 
@@ -151,16 +158,64 @@ wire::ModifyUserVirtualCurrencyResult Economy::Add(Database& db, const Caller& c
         throw CallFailure(WireError::InvalidParam("Amount",
             "would pass the daily limit of " + std::to_string(limits.currencyAddPerDay)
                 + " (limits.currencyAddPerDay); " + std::to_string(addedToday) + " added today"));
+    auto result = Credit(db, caller, request);
+    auto count = db.Prepare("INSERT INTO currency_added (player_id, day, amount) VALUES (?, ?, ?) "
+                            "ON CONFLICT (player_id, day) DO UPDATE SET amount = currency_added.amount + excluded.amount");
+    count->Bind(1, caller.id).Bind(2, day).Bind(3, request.amount).Run();
+    db.Prepare("DELETE FROM currency_added WHERE player_id = ? AND day < ?")->Bind(1, caller.id).Bind(2, day).Run();
+    return result;
+}
+
+wire::ModifyUserVirtualCurrencyResult Economy::Credit(Database& db, const Caller& caller,
+    const wire::ModifyUserVirtualCurrencyRequest& request)
+{
+    CheckCurrency(request.virtualCurrency);
     const int64_t balance = Balance(db, caller, request.virtualCurrency);
     if (balance + request.amount > std::numeric_limits<int32_t>::max())
         throw CallFailure(WireError::InvalidParam("Amount",
             "would take the balance past " + std::to_string(std::numeric_limits<int32_t>::max())));
     SetBalance(db, caller, request.virtualCurrency, balance + request.amount);
-    auto count = db.Prepare("INSERT INTO currency_added (player_id, day, amount) VALUES (?, ?, ?) "
-                            "ON CONFLICT (player_id, day) DO UPDATE SET amount = currency_added.amount + excluded.amount");
-    count->Bind(1, caller.id).Bind(2, day).Bind(3, request.amount).Run();
-    db.Prepare("DELETE FROM currency_added WHERE player_id = ? AND day < ?")->Bind(1, caller.id).Bind(2, day).Run();
     return { caller.playFabId, request.virtualCurrency, request.amount, static_cast<int32_t>(balance + request.amount) };
+}
+
+std::vector<wire::GrantedItemInstance> Economy::Grant(Database& db, const Caller& caller,
+    const std::vector<std::string>& itemIds)
+{
+    const int64_t now = clock_();
+    std::vector<wire::GrantedItemInstance> results;
+    for (const auto& itemId : itemIds) {
+        wire::GrantedItemInstance result;
+        result.playFabId = caller.playFabId;
+        result.itemId = itemId;
+        if (const CatalogItemConfig* item = title_.FindItem(itemId)) {
+            wire::ItemInstance granted;
+            granted.itemId = item->itemId;
+            granted.itemInstanceId = Secrets::RandomId();
+            granted.itemClass = item->itemClass;
+            granted.purchaseDate = Clocks::IsoTime(now);
+            StoreItem(db, caller, granted, now);
+            result.itemInstanceId = granted.itemInstanceId;
+            result.itemClass = granted.itemClass;
+            result.purchaseDate = granted.purchaseDate;
+            result.result = true;
+        }
+        results.push_back(std::move(result));
+    }
+    return results;
+}
+
+std::string Economy::RevokeItem(Database& db, const Caller& caller, const std::string& itemInstanceId)
+{
+    std::string itemId;
+    {
+        auto find = db.Prepare("SELECT item_id FROM items WHERE player_id = ? AND instance_id = ?");
+        find->Bind(1, caller.id).Bind(2, itemInstanceId);
+        if (!find->Step())
+            throw CallFailure(ErrorCode::ItemNotFound, "The player holds no item \"" + itemInstanceId + "\"");
+        itemId = find->Text(0);
+    }
+    db.Prepare("DELETE FROM items WHERE player_id = ? AND instance_id = ?")->Bind(1, caller.id).Bind(2, itemInstanceId).Run();
+    return itemId;
 }
 
 wire::ModifyUserVirtualCurrencyResult Economy::Subtract(Database& db, const Caller& caller,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <ext/pb_ds/assoc_container.hpp>
@@ -28,6 +29,12 @@ public:
 
     // Puts `player` at `value`, moving an entry it already had.
     void Apply(int64_t player, int32_t value, int64_t seq);
+    // Takes exactly these players off the board (a banned player), keeping
+    // their entries aside; a player no longer in the set comes back at the
+    // place its value and update earned.
+    void Hide(const std::unordered_set<int64_t>& players);
+    // Drops the player's entry for good (a deleted account).
+    void Remove(int64_t player);
     size_t Size() const { return tree_.size(); }
     // Up to `count` entries from position `start` (0-based) on.
     std::vector<Entry> Page(size_t start, size_t count) const;
@@ -48,7 +55,8 @@ private:
         __gnu_pbds::tree_order_statistics_node_update>;
 
     Tree tree_;
-    std::unordered_map<int64_t, Entry> byPlayer_;
+    std::unordered_map<int64_t, Entry> byPlayer_; // the entries on the board
+    std::unordered_map<int64_t, Entry> hidden_; // the entries kept aside
 };
 
 } // namespace tk::server

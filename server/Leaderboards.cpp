@@ -6,13 +6,16 @@
 #include <set>
 #include <unordered_map>
 
+#include "Bans.h"
+
 namespace tk::server {
 
 using wire::ErrorCode;
 
-Leaderboards::Leaderboards(DatabasePool& pool, const TitleConfig& title)
+Leaderboards::Leaderboards(DatabasePool& pool, const TitleConfig& title, Clock clock)
     : pool_(pool)
     , title_(title)
+    , clock_(std::move(clock))
 {
     DatabasePool::Lease db(pool_);
     for (const auto& statistic : title.statistics) {
@@ -37,18 +40,21 @@ void Leaderboards::CatchUp(Database& db, const std::string& statistic, Board& bo
         std::chrono::steady_clock::now().time_since_epoch())
                             .count();
     board.cursor.Expire(now);
-    auto changes = db.Prepare("SELECT player_id, value, seq FROM statistics WHERE name = ? AND seq > ? ORDER BY seq");
-    changes->Bind(1, statistic).Bind(2, board.cursor.ReadAbove());
-    while (changes->Step())
-        if (board.cursor.Take(changes->Int(2), now))
-            board.index.Apply(changes->Int(0), static_cast<int32_t>(changes->Int(1)), changes->Int(2));
+    {
+        auto changes = db.Prepare("SELECT player_id, value, seq FROM statistics WHERE name = ? AND seq > ? ORDER BY seq");
+        changes->Bind(1, statistic).Bind(2, board.cursor.ReadAbove());
+        while (changes->Step())
+            if (board.cursor.Take(changes->Int(2), now))
+                board.index.Apply(changes->Int(0), static_cast<int32_t>(changes->Int(1)), changes->Int(2));
+    }
+    board.index.Hide(Bans::BannedPlayers(db, clock_()));
 }
 
-wire::EmptyResult Leaderboards::UpdateStatistics(const Caller& caller, const wire::UpdatePlayerStatisticsRequest& request)
+void Leaderboards::CheckUpdates(const std::vector<wire::StatisticUpdate>& statistics)
 {
     std::set<std::string> seen;
-    for (size_t i = 0; i < request.statistics.size(); ++i) {
-        const auto& update = request.statistics[i];
+    for (size_t i = 0; i < statistics.size(); ++i) {
+        const auto& update = statistics[i];
         BoardFor(update.statisticName);
         if (!seen.insert(update.statisticName).second)
             throw CallFailure(ErrorCode::DuplicateStatisticName,
@@ -58,36 +64,69 @@ wire::EmptyResult Leaderboards::UpdateStatistics(const Caller& caller, const wir
             throw CallFailure(wire::WireError::InvalidParam("Statistics[" + std::to_string(i) + "].Version",
                 "must be 0, the statistic's current version"));
     }
-    pool_.RunForPlayer(caller.id, [&](Database& db) {
-        for (const auto& update : request.statistics) {
-            std::optional<int64_t> old;
-            {
-                auto current = db.Prepare("SELECT value FROM statistics WHERE player_id = ? AND name = ?");
-                current->Bind(1, caller.id).Bind(2, update.statisticName);
-                if (current->Step())
-                    old = current->Int(0);
-            }
-            int64_t value = update.value;
-            if (old) {
-                switch (title_.FindStatistic(update.statisticName)->Kind()) {
-                case Aggregation::Last: break;
-                case Aggregation::Max: value = std::max(*old, value); break;
-                case Aggregation::Min: value = std::min(*old, value); break;
-                case Aggregation::Sum: value = *old + value; break;
-                }
-                if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
-                    throw CallFailure(ErrorCode::StatisticValueAggregationOverflow,
-                        "The sum of \"" + update.statisticName + "\" would leave the 32-bit range");
-                if (value == *old)
-                    continue; // unchanged: the player keeps the place its value earned first
-            }
-            const int64_t seq = db.NextChangeNumber();
-            auto write = db.Prepare("INSERT INTO statistics (player_id, name, value, seq) VALUES (?, ?, ?, ?) "
-                                    "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, seq = excluded.seq");
-            write->Bind(1, caller.id).Bind(2, update.statisticName).Bind(3, value).Bind(4, seq).Run();
-        }
-    });
+}
+
+wire::EmptyResult Leaderboards::UpdateStatistics(const Caller& caller, const wire::UpdatePlayerStatisticsRequest& request)
+{
+    pool_.RunForPlayer(caller.id, [&](Database& db) { UpdateStatistics(db, caller, request.statistics); });
     return {};
+}
+
+void Leaderboards::UpdateStatistics(Database& db, const Caller& caller, const std::vector<wire::StatisticUpdate>& statistics)
+{
+    CheckUpdates(statistics);
+    for (const auto& update : statistics) {
+        std::optional<int64_t> old;
+        {
+            auto current = db.Prepare("SELECT value FROM statistics WHERE player_id = ? AND name = ?");
+            current->Bind(1, caller.id).Bind(2, update.statisticName);
+            if (current->Step())
+                old = current->Int(0);
+        }
+        int64_t value = update.value;
+        if (old) {
+            switch (title_.FindStatistic(update.statisticName)->Kind()) {
+            case Aggregation::Last: break;
+            case Aggregation::Max: value = std::max(*old, value); break;
+            case Aggregation::Min: value = std::min(*old, value); break;
+            case Aggregation::Sum: value = *old + value; break;
+            }
+            if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
+                throw CallFailure(ErrorCode::StatisticValueAggregationOverflow,
+                    "The sum of \"" + update.statisticName + "\" would leave the 32-bit range");
+            if (value == *old)
+                continue; // unchanged: the player keeps the place its value earned first
+        }
+        const int64_t seq = db.NextChangeNumber();
+        auto write = db.Prepare("INSERT INTO statistics (player_id, name, value, seq) VALUES (?, ?, ?, ?) "
+                                "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, seq = excluded.seq");
+        write->Bind(1, caller.id).Bind(2, update.statisticName).Bind(3, value).Bind(4, seq).Run();
+    }
+}
+
+std::vector<wire::StatisticValue> Leaderboards::Statistics(Database& db, const Caller& player,
+    const std::optional<std::vector<std::string>>& names)
+{
+    if (names)
+        for (const auto& name : *names)
+            BoardFor(name);
+    std::vector<wire::StatisticValue> values;
+    auto rows = db.Prepare("SELECT name, value FROM statistics WHERE player_id = ? ORDER BY name");
+    rows->Bind(1, player.id);
+    while (rows->Step()) {
+        std::string name = rows->Text(0);
+        if (!names || std::find(names->begin(), names->end(), name) != names->end())
+            values.push_back({ std::move(name), static_cast<int32_t>(rows->Int(1)), 0 });
+    }
+    return values;
+}
+
+void Leaderboards::Forget(int64_t playerId)
+{
+    for (auto& [name, board] : boards_) {
+        std::lock_guard lock(board->mutex);
+        board->index.Remove(playerId);
+    }
 }
 
 namespace {
@@ -108,7 +147,7 @@ const std::string& PagePlayersSql()
 } // namespace
 
 wire::GetLeaderboardResult Leaderboards::Entries(Database& db, const std::vector<LeaderboardIndex::Entry>& page,
-    size_t firstPosition)
+    size_t firstPosition, std::vector<int64_t>& missing)
 {
     struct Player {
         std::string playFabId;
@@ -126,8 +165,10 @@ wire::GetLeaderboardResult Leaderboards::Entries(Database& db, const std::vector
     wire::GetLeaderboardResult result;
     for (size_t i = 0; i < page.size(); ++i) {
         auto player = players.find(page[i].player);
-        if (player == players.end())
+        if (player == players.end()) {
+            missing.push_back(page[i].player);
             continue;
+        }
         wire::PlayerLeaderboardEntry entry;
         entry.playFabId = player->second.playFabId;
         entry.displayName = player->second.displayName;
@@ -138,17 +179,40 @@ wire::GetLeaderboardResult Leaderboards::Entries(Database& db, const std::vector
     return result;
 }
 
+template <class Start>
+wire::GetLeaderboardResult Leaderboards::ReadPage(Database& db, const std::string& statistic, Board& board,
+    Start start, size_t count)
+{
+    // A player deleted through another instance is still in this one's
+    // index: once a page meets it, it is dropped and the page read again.
+    for (;;) {
+        std::vector<LeaderboardIndex::Entry> page;
+        std::optional<size_t> first;
+        {
+            std::lock_guard lock(board.mutex);
+            CatchUp(db, statistic, board);
+            first = start(board.index);
+            if (!first)
+                return {};
+            page = board.index.Page(*first, count);
+        }
+        std::vector<int64_t> missing;
+        auto result = Entries(db, page, *first, missing);
+        if (missing.empty())
+            return result;
+        std::lock_guard lock(board.mutex);
+        for (int64_t player : missing)
+            board.index.Remove(player);
+    }
+}
+
 wire::GetLeaderboardResult Leaderboards::GetLeaderboard(const wire::GetLeaderboardRequest& request)
 {
     Board& board = BoardFor(request.statisticName);
     DatabasePool::Lease db(pool_);
-    std::vector<LeaderboardIndex::Entry> page;
-    {
-        std::lock_guard lock(board.mutex);
-        CatchUp(*db, request.statisticName, board);
-        page = board.index.Page(static_cast<size_t>(request.startPosition), static_cast<size_t>(request.maxResultsCount));
-    }
-    return Entries(*db, page, static_cast<size_t>(request.startPosition));
+    return ReadPage(*db, request.statisticName, board, [&](const LeaderboardIndex&) {
+        return std::optional<size_t>(static_cast<size_t>(request.startPosition));
+    }, static_cast<size_t>(request.maxResultsCount));
 }
 
 wire::GetLeaderboardResult Leaderboards::GetAroundPlayer(const Caller& caller,
@@ -164,22 +228,17 @@ wire::GetLeaderboardResult Leaderboards::GetAroundPlayer(const Caller& caller,
             throw CallFailure(ErrorCode::AccountNotFound, "No player has this PlayFabId");
         player = find->Int(0);
     }
-    std::vector<LeaderboardIndex::Entry> page;
-    size_t start = 0;
-    {
-        std::lock_guard lock(board.mutex);
-        CatchUp(*db, request.statisticName, board);
-        auto position = board.index.PositionOf(player);
+    const size_t count = static_cast<size_t>(request.maxResultsCount);
+    return ReadPage(*db, request.statisticName, board, [&](const LeaderboardIndex& index) -> std::optional<size_t> {
+        auto position = index.PositionOf(player);
         if (!position)
-            return {}; // no value yet: an empty list, which the game reads as "no entry"
-        const size_t count = static_cast<size_t>(request.maxResultsCount);
+            return std::nullopt; // no value yet: an empty list, which the game reads as "no entry"
         const size_t before = (count - 1) / 2;
-        start = *position > before ? *position - before : 0;
-        if (start + count > board.index.Size())
-            start = board.index.Size() > count ? board.index.Size() - count : 0;
-        page = board.index.Page(start, count);
-    }
-    return Entries(*db, page, start);
+        size_t start = *position > before ? *position - before : 0;
+        if (start + count > index.Size())
+            start = index.Size() > count ? index.Size() - count : 0;
+        return start;
+    }, count);
 }
 
 } // namespace tk::server

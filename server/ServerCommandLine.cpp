@@ -74,6 +74,12 @@ std::optional<ServerCommandLine> ServerCommandLine::Parse(int argc, char** argv,
         ->expected(2);
     cli.add_option("--backup", o.backup, "write a consistent copy of the SQLite --db file to FILE (a new file), then exit");
     cli.add_flag("--check", o.check, "check the title configuration, then exit 0 (valid) or 2");
+    cli.add_option("--new-secret-key", o.newSecretKey,
+        "make a title secret key named NAME for the Server and Admin calls, print it once, then exit");
+    cli.add_option("--revoke-secret-key", o.revokeSecretKey, "revoke the title secret key named NAME, then exit");
+    cli.add_flag("--list-secret-keys", o.listSecretKeys, "list the title secret keys' names and creation times, then exit");
+    cli.add_flag("--audit", o.audit, "print the operator's audit log, newest first, then exit");
+    auto* player = cli.add_option("--player", o.auditPlayer, "with --audit: only the rows of the player with this PlayFabId");
     cli.add_option("--workers", o.workers, "worker threads")->check(CLI::Range(1, 256))->capture_default_str();
     cli.add_option("--trusted-proxy", o.trustedProxies,
            "a proxy (ADDR or ADDR/BITS; repeat or separate with commas) whose X-Forwarded-For names the client")
@@ -106,7 +112,11 @@ std::optional<ServerCommandLine> ServerCommandLine::Parse(int argc, char** argv,
     if (!SplitListen(listen, o.host, o.port))
         return fail("--listen takes ADDR:PORT, e.g. 127.0.0.1:8443");
     if (!o.check && o.copyDb.empty() && db->count() == 0)
-        return fail("--db PATH is needed to serve, to add a tester or to back up");
+        return fail("--db PATH is needed to serve, to add a tester, to back up, for the keys and for the audit log");
+    if (player->count() && !o.audit)
+        return fail("--player goes with --audit");
+    if ((!o.newSecretKey.empty()) + (!o.revokeSecretKey.empty()) + o.listSecretKeys + o.audit > 1)
+        return fail("give one of --new-secret-key, --revoke-secret-key, --list-secret-keys and --audit at a time");
     if (!o.backup.empty() && DatabasePool::IsPostgresUrl(o.dbPath))
         return fail("--backup copies an SQLite file; back a PostgreSQL database up with PostgreSQL's own tools");
     if (o.tlsCert.empty() != o.tlsKey.empty())

@@ -25,6 +25,13 @@ struct ServerCommandLine {
     std::vector<std::string> copyDb; // FROM TO
     std::string backup;
     bool check = false;
+    std::string newSecretKey; // NAME
+    std::string revokeSecretKey; // NAME
+    bool listSecretKeys = false;
+    bool audit = false;
+    std::string auditPlayer; // with --audit: one player's rows
+    // Whether one of the operator's commands (keys, audit) was asked for.
+    bool OperatorCommand() const { return !newSecretKey.empty() || !revokeSecretKey.empty() || listSecretKeys || audit; }
     size_t workers = 16;
     std::vector<std::string> trustedProxies;
     HttpLimits http;

@@ -8,6 +8,7 @@
 
 #include "BackendServer.h"
 #include "OpenFileLimit.h"
+#include "OperatorCommands.h"
 #include "ServerCommandLine.h"
 #include "storage/DatabaseCopy.h"
 #include "storage/DatabasePool.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv)
         return CopyDb(*line);
     if (!line->backup.empty())
         return Backup(*line);
+    if (line->OperatorCommand())
+        return OperatorCommands::Run(*line, stdout, stderr);
 
     std::vector<std::string> errors;
     auto title = TitleConfig::Load(line->titlePath, errors);

@@ -34,4 +34,9 @@ Caller SessionTickets::Verify(Database& db, const std::string& ticket, int64_t n
     return Caller { query->Int(0), query->Text(1) };
 }
 
+void SessionTickets::EndAll(Database& db, int64_t playerId)
+{
+    db.Prepare("DELETE FROM sessions WHERE player_id = ?")->Bind(1, playerId).Run();
+}
+
 } // namespace tk::server

@@ -21,6 +21,8 @@ public:
     // without a ticket, InvalidSessionTicket for one that is unknown, forged
     // or expired.
     static Caller Verify(Database& db, const std::string& ticket, int64_t nowMs);
+    // Ends every ticket of `playerId` at once.
+    static void EndAll(Database& db, int64_t playerId);
 };
 
 } // namespace tk::server

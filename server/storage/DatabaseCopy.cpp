@@ -40,6 +40,13 @@ const std::vector<Table>& Tables()
         { "replies",
             { { "player_id", Kind::Int }, { "request_id", Kind::Text }, { "call", Kind::Text }, { "body_hash", Kind::Text },
                 { "reply", Kind::Text }, { "refused", Kind::Int }, { "created_ms", Kind::Int } } },
+        { "secret_keys", { { "name", Kind::Text }, { "key_hash", Kind::Text }, { "created_ms", Kind::Int } } },
+        { "bans",
+            { { "id", Kind::Int }, { "ban_id", Kind::Text }, { "player_id", Kind::Int }, { "reason", Kind::Text },
+                { "created_ms", Kind::Int }, { "expires_ms", Kind::Int }, { "active", Kind::Int } } },
+        { "audit",
+            { { "id", Kind::Int }, { "at_ms", Kind::Int }, { "actor", Kind::Text }, { "call", Kind::Text },
+                { "playfab_id", Kind::Text }, { "change", Kind::Text } } },
     };
     return tables;
 }

@@ -109,7 +109,9 @@ void PostgresDatabase::ContinueNumbering()
 {
     Execute("SELECT setval('statistic_seq', COALESCE((SELECT MAX(seq) FROM statistics), 0) + 1, false);"
             "SELECT setval(pg_get_serial_sequence('players', 'id'), COALESCE((SELECT MAX(id) FROM players), 0) + 1, false);"
-            "SELECT setval(pg_get_serial_sequence('items', 'id'), COALESCE((SELECT MAX(id) FROM items), 0) + 1, false)");
+            "SELECT setval(pg_get_serial_sequence('items', 'id'), COALESCE((SELECT MAX(id) FROM items), 0) + 1, false);"
+            "SELECT setval(pg_get_serial_sequence('bans', 'id'), COALESCE((SELECT MAX(id) FROM bans), 0) + 1, false);"
+            "SELECT setval(pg_get_serial_sequence('audit', 'id'), COALESCE((SELECT MAX(id) FROM audit), 0) + 1, false)");
 }
 
 } // namespace tk::server
