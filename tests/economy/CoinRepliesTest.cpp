@@ -2,6 +2,7 @@
 // mismatched ones, and the keys of coin calls whose outcome is unknown.
 #include <gmock/gmock.h>
 
+#include "platform/l10n/Localization.h"
 #include "platform/backend/BackendCall.h"
 #include "platform/os/DeviceId.h"
 #include "support/EconomyFixture.h"
@@ -28,7 +29,7 @@ TEST_F(Economy, AnInventoryReplySentBeforeAPurchaseIsDroppedAndReadAgain)
     EXPECT_EQ(HeldCall(), "GetUserInventory");
     Answer(InventoryData({ "Cat" }, 400));
     Playfab().PurchaseItem("Item", "Cat", nullptr, nullptr);
-    EXPECT_THAT(Toasts::TakePending(), ElementsAre(PlayfabManager::ALREADY_OWNED_MESSAGE));
+    EXPECT_THAT(Toasts::TakePending(), ElementsAre(Localization::Get(PlayfabManager::ALREADY_OWNED_MESSAGE)));
     EXPECT_TRUE(transport->held.empty());
 }
 

@@ -27,7 +27,8 @@ protected:
         launch = app::LaunchBackend("", TK_SOURCE_ASSETS_DIR, dataDir.string(), errors);
         ASSERT_TRUE(launch && launch->embedded) << (errors.empty() ? "" : errors.front());
         relay = std::make_unique<ServerRelay>(*transport, launch->baseUrl, "TUMBLEKIN");
-        Localization::Set("ko", { { "confirmTemplate", "{0}을(를) 구매할까요?" }, { "Cat", "고양이" } });
+        Localization::Set("ko", { { "confirmTemplate", "{0}을(를) 구매할까요?" }, { "Cat", "고양이" },
+            { game::PlayfabManager::ALREADY_OWNED_MESSAGE, "이미 보유한 아이템입니다." } });
     }
     void TearDown() override
     {
@@ -164,7 +165,7 @@ TEST_F(EconomyOnServer, AnInventoryReplyThatComesAfterAPurchaseDoesNotSellTheIte
     Toasts::TakePending();
     Playfab().PurchaseItem("Item", "Cat", nullptr, nullptr);
     EXPECT_TRUE(transport->held.empty());
-    EXPECT_THAT(Toasts::TakePending(), ::testing::ElementsAre(PlayfabManager::ALREADY_OWNED_MESSAGE));
+    EXPECT_THAT(Toasts::TakePending(), ::testing::ElementsAre(Localization::Get(PlayfabManager::ALREADY_OWNED_MESSAGE)));
 }
 
 } // namespace tk::test

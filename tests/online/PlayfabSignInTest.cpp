@@ -418,7 +418,7 @@ TEST_F(SignIn, ADeviceSignInLostToTheConnectionIsTriedAgainQuietlyWithGrowingPau
     ASSERT_THAT(Calls(), ElementsAre("LoginWithCustomID"));
     game::CoinManager::Instance->AddCoins(6); // collected while offline
     Disconnect();
-    EXPECT_THAT(Toasts::TakePending(), ElementsAre(CONNECTION_BAD));
+    EXPECT_THAT(Toasts::TakePending(), ElementsAre(Localization::Get(PlayfabManager::LOGIN_FAILED_MESSAGE)));
     // Seconds of real time, one a frame, until each retry goes out.
     std::vector<int> pauses;
     for (int tries = 0; tries < 8; ++tries) {
