@@ -142,6 +142,19 @@ protected:
         scripted->SetKey(KeyCode::Back, false);
         Frames(1);
     }
+    // A line carousel of three copies of the test character, built.
+    game::CharacterScroller& ThreeCharacterCarousel()
+    {
+        const Template& character = LoadTemplate("carousel_character");
+        game::CharacterManager::Instance->characters.assign(3, &character);
+        SceneObject& panel = engine->CreateObject("carousel");
+        auto& carousel = AddInBatch<game::CharacterScroller>(panel, [](game::CharacterScroller& c) {
+            c.usingDefaultPosition = false;
+            c.centerPoint = { 0, -500, 0 };
+        });
+        Frames(1);
+        return carousel;
+    }
 
     ScriptedAdService ads; // before the screens: their ad manager uses it
     std::map<std::string, SceneObject*> objects;
@@ -261,14 +274,7 @@ TEST_F(Screens, SignedInPlayStartsTheRunAndTheRewardOpensItsPanelOnlyWhenDue)
 TEST_F(Screens, PlayStartsOnlyWithAnOwnedCharacterAndNeverOutOfADrag)
 {
     SignIn();
-    const Template& character = LoadTemplate("carousel_character");
-    game::CharacterManager::Instance->characters.assign(3, &character);
-    SceneObject& panel = engine->CreateObject("carousel");
-    auto& carousel = AddInBatch<game::CharacterScroller>(panel, [](game::CharacterScroller& c) {
-        c.usingDefaultPosition = false;
-        c.centerPoint = { 0, -500, 0 };
-    });
-    Frames(1);
+    auto& carousel = ThreeCharacterCarousel();
     ASSERT_EQ(carousel.characterList.size(), 3u);
     const struct {
         const char* name;
@@ -442,14 +448,7 @@ TEST_F(PlayButton, StartsTheRunOnReleaseSoThePressIsNeverTheRunsFirstHop)
 TEST_F(PlayButton, AQuickTapRightAfterACarouselDragPlays)
 {
     SignIn();
-    const Template& character = LoadTemplate("carousel_character");
-    game::CharacterManager::Instance->characters.assign(3, &character);
-    SceneObject& panel = engine->CreateObject("carousel");
-    auto& carousel = AddInBatch<game::CharacterScroller>(panel, [](game::CharacterScroller& c) {
-        c.usingDefaultPosition = false;
-        c.centerPoint = { 0, -500, 0 };
-    });
-    Frames(1);
+    auto& carousel = ThreeCharacterCarousel();
     const Vec2 onPlay { 135, 221 };
     // A drag that starts on the button and is let go there: no run.
     scripted->PressPointer(onPlay);
