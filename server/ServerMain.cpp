@@ -120,6 +120,7 @@ int main(int argc, char** argv)
     options.port = line->port;
     options.dbPath = line->dbPath;
     options.title = std::move(*title);
+    options.webDir = line->webDir;
     options.tlsCert = line->tlsCert;
     options.tlsKey = line->tlsKey;
     options.workers = line->workers;
