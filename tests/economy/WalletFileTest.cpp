@@ -122,7 +122,8 @@ TEST_F(WalletFile, CoinsAndTheRewardTimeSurviveAPreferencesFileThatCannotBeWritt
         Wallet().AddCoins(50);
         PlayfabManager::Instance->UploadCoins({}, {});
         FailUploads();
-        Preferences::Flush(); // each fails for the preferences
+        Preferences::SetInt("MusicPreference", run % 2);
+        EXPECT_FALSE(Preferences::Flush()) << "the preferences cannot be saved";
     }
     CollectReward(35);
     FailUploads();
@@ -229,6 +230,20 @@ TEST_F(WalletFile, AnOlderVersionsCoinsInThePreferencesMoveOverAndAreSentOnce)
     Restart();
     EXPECT_EQ(Wallet().CoinPerGame(), 0);
     EXPECT_FALSE(reward->CanRewardNow());
+}
+
+// A start that ended between writing the wallet and the preferences leaves
+// the coins in both: the wallet's are the ones, the old copy goes.
+TEST_F(WalletFile, CoinsLeftInBothFilesCountOnceFromTheWallet)
+{
+    fs::create_directories(dataDir);
+    std::ofstream(WalletPath()) << R"({"ORVEX_PENDING_COINS": "{\"unsent\":4}"})";
+    std::ofstream(PreferencesPath()) << R"({"ORVEX_PENDING_COINS": "{\"unsent\":7}"})";
+    Start();
+    EXPECT_EQ(Wallet().CoinPerGame(), 4);
+    EXPECT_THAT(Contents(PreferencesPath()), Not(HasSubstr("ORVEX_PENDING_COINS")));
+    Restart();
+    EXPECT_EQ(Wallet().CoinPerGame(), 4);
 }
 
 } // namespace tk::test

@@ -169,8 +169,14 @@ void KeyValueFile::DeleteAll()
 
 bool KeyValueFile::Flush()
 {
-    if (path_.empty() || !writable_)
+    if (path_.empty())
         return false;
+    if (!writable_) {
+        // Changes that cannot be kept are a failed save too.
+        if (changed_)
+            SaveNotice::Tell();
+        return false;
+    }
     if (!changed_)
         return true;
     nlohmann::json doc = nlohmann::json::object();
