@@ -6,7 +6,8 @@
 // (see PreferencesFile), so a crash leaves either the old or the new file,
 // never a torn one. Nothing is lost to a bad file:
 // - a file that cannot be read (permissions, not a regular file, too big)
-//   is left as it is and never overwritten; nothing of it is saved;
+//   is left as it is and never overwritten: nothing is saved in it that
+//   session;
 // - a file that does not parse is moved aside with a dated suffix and the
 //   store starts empty;
 // - a value of another type or out of range drops only its key: the
@@ -43,8 +44,6 @@ public:
     // write failed or the file at the path was not read. Nothing changed
     // since the file was read or last written: nothing to write, and true.
     bool Flush();
-    // True while every value is on disk as it is in memory.
-    bool Saved() const { return writable_ && !changed_; }
 
     // Moves `key` here from `older`, the store that held it before this one
     // existed, when this one does not hold it yet (when it does, the copy

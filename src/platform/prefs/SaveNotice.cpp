@@ -22,6 +22,4 @@ void SaveNotice::Tell()
 
 void SaveNotice::Rearm() { told = false; }
 
-bool SaveNotice::Told() { return told; }
-
 } // namespace tk

@@ -14,7 +14,6 @@ public:
     static void Tell();
     // A new session: the next Tell() tells again.
     static void Rearm();
-    static bool Told();
 };
 
 } // namespace tk
