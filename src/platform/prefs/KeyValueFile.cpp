@@ -96,8 +96,8 @@ bool KeyValueFile::Open(const std::string& dataDir, const std::string& fileName)
     if (aside.empty()) {
         // The original could not be kept aside: never write over it.
         writable_ = false;
-        return CannotSave("the " + what_ + " " + path_ + " are damaged and cannot be moved aside (" + why
-            + "); left them as they are, and this session's changes will not be saved");
+        return CannotSave("the " + what_ + " file " + path_ + " is damaged and cannot be moved aside (" + why
+            + "); left it as it is, and this session's changes will not be saved");
     }
     if (!doc.is_object()) {
         std::fprintf(stderr, "warning: %s is no valid %s file; kept it as %s and started with it empty\n", path_.c_str(),
