@@ -4,6 +4,7 @@
 #include "DisplayNames.h"
 #include "Secrets.h"
 #include "SessionTickets.h"
+#include "storage/Schema.h"
 
 namespace tk::server {
 
@@ -25,9 +26,9 @@ void Accounts::CheckTitle(const std::string& titleId) const
 int64_t Accounts::CreatePlayer(Database& db, const std::string& customId, bool tester, std::string& playFabId)
 {
     playFabId = Secrets::RandomId();
-    auto insert = db.Prepare("INSERT INTO players (playfab_id, custom_id, is_tester, created_ms) VALUES (?, ?, ?, ?) "
-                             "RETURNING id");
-    insert->Bind(1, playFabId).Bind(2, customId).Bind(3, tester ? 1 : 0).Bind(4, clock_());
+    auto insert = db.Prepare("INSERT INTO players (playfab_id, custom_id_hash, is_tester, created_ms) "
+                             "VALUES (?, ?, ?, ?) RETURNING id");
+    insert->Bind(1, playFabId).Bind(2, Schema::SignInIdHash(customId)).Bind(3, tester ? 1 : 0).Bind(4, clock_());
     insert->Step();
     int64_t id = insert->Int(0);
     insert->Reset();
@@ -46,8 +47,8 @@ wire::LoginResult Accounts::LoginWithCustomId(const wire::LoginWithCustomIdReque
         wire::LoginResult result;
         int64_t id = 0;
         {
-            auto find = db.Prepare("SELECT id, playfab_id, last_login_ms FROM players WHERE custom_id = ?");
-            find->Bind(1, request.customId);
+            auto find = db.Prepare("SELECT id, playfab_id, last_login_ms FROM players WHERE custom_id_hash = ?");
+            find->Bind(1, Schema::SignInIdHash(request.customId));
             if (find->Step()) {
                 id = find->Int(0);
                 result.playFabId = find->Text(1);
@@ -116,22 +117,21 @@ wire::GetAccountInfoResult Accounts::GetAccountInfo(const Caller& caller, const 
 
     DatabasePool::Lease db(pool_);
     auto query = request.titleDisplayName
-        ? db->Prepare("SELECT id, playfab_id, created_ms, display_name, custom_id FROM players WHERE display_name_key = ?")
-        : db->Prepare("SELECT id, playfab_id, created_ms, display_name, custom_id FROM players WHERE playfab_id = ?");
+        ? db->Prepare("SELECT playfab_id, created_ms, display_name FROM players WHERE display_name_key = ?")
+        : db->Prepare("SELECT playfab_id, created_ms, display_name FROM players WHERE playfab_id = ?");
     query->Bind(1, request.titleDisplayName ? DisplayNames::Key(*request.titleDisplayName)
                                             : request.playFabId.value_or(caller.playFabId));
     if (!query->Step())
         throw CallFailure(ErrorCode::AccountNotFound, "User not found");
     wire::GetAccountInfoResult result;
     auto& info = result.accountInfo;
-    info.playFabId = query->Text(1);
-    info.created = Clocks::IsoTime(query->Int(2));
+    info.playFabId = query->Text(0);
+    info.created = Clocks::IsoTime(query->Int(1));
     info.titleInfo.created = info.created;
-    if (!query->IsNull(3))
-        info.titleInfo.displayName = query->Text(3);
-    // The custom id is a sign-in secret: only its owner sees it.
-    if (query->Int(0) == caller.id && !query->IsNull(4))
-        info.customIdInfo = wire::UserCustomIdInfo { query->Text(4) };
+    if (!query->IsNull(2))
+        info.titleInfo.displayName = query->Text(2);
+    // No CustomIdInfo: the server keeps sign-in ids only as hashes, and a
+    // ticket does not prove which id it was signed in with.
     return result;
 }
 
@@ -159,7 +159,6 @@ wire::UserAccountInfo Accounts::UserInfo(const std::string& playFabId)
 {
     wire::GetAccountInfoRequest request;
     request.playFabId = playFabId;
-    // Asked for by nobody's own ticket: the custom id stays out.
     return GetAccountInfo(Caller {}, request).accountInfo;
 }
 
@@ -178,8 +177,8 @@ std::string Accounts::AddTester(const std::string& name)
         throw CallFailure(wire::WireError::InvalidParam("name", *problem));
     return pool_.Run([&](Database& db) {
         {
-            auto find = db.Prepare("SELECT playfab_id, is_tester FROM players WHERE custom_id = ?");
-            find->Bind(1, name);
+            auto find = db.Prepare("SELECT playfab_id, is_tester FROM players WHERE custom_id_hash = ?");
+            find->Bind(1, Schema::SignInIdHash(name));
             if (find->Step()) {
                 if (find->Int(1))
                     return find->Text(0);

@@ -122,27 +122,16 @@ struct UserTitleInfo {
     }
 };
 
-struct UserCustomIdInfo {
-    std::string customId;
-    template <class V>
-    void Fields(V& v)
-    {
-        v.Required("CustomId", customId);
-    }
-};
-
 struct UserAccountInfo {
     std::string playFabId;
     std::optional<std::string> created;
     UserTitleInfo titleInfo;
-    std::optional<UserCustomIdInfo> customIdInfo; // only in the owner's own reply
     template <class V>
     void Fields(V& v)
     {
         v.Required("PlayFabId", playFabId);
         v.Optional("Created", created);
         v.Required("TitleInfo", titleInfo);
-        v.Optional("CustomIdInfo", customIdInfo);
     }
 };
 

@@ -26,7 +26,7 @@ const std::vector<Table>& Tables()
 {
     static const std::vector<Table> tables = {
         { "players",
-            { { "id", Kind::Int }, { "playfab_id", Kind::Text }, { "custom_id", Kind::Text }, { "is_tester", Kind::Int },
+            { { "id", Kind::Int }, { "playfab_id", Kind::Text }, { "custom_id_hash", Kind::Text }, { "is_tester", Kind::Int },
                 { "display_name", Kind::Text }, { "display_name_key", Kind::Text }, { "created_ms", Kind::Int },
                 { "last_login_ms", Kind::Int } } },
         { "sessions", { { "ticket_hash", Kind::Text }, { "player_id", Kind::Int }, { "expires_ms", Kind::Int } } },

@@ -75,7 +75,7 @@ void PostgresPool::Migrate(Database& db)
         locked->Reset();
         Schema::CheckVersion(version);
         for (; version < Schema::CurrentVersion(); ++version) {
-            db.Execute(Schema::Migration(Engine::Postgres, version));
+            Schema::Migrate(db, version);
             db.Prepare("UPDATE schema_version SET version = ? WHERE id = 1")->Bind(1, version + 1).Run();
         }
         db.Execute("COMMIT");

@@ -2,6 +2,10 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "Secrets.h"
 
 namespace tk::server {
 
@@ -10,7 +14,30 @@ namespace {
 struct Step {
     const char* sqlite;
     const char* postgres;
+    // Runs after the SQL, in the same transaction, for what SQL alone
+    // cannot do on both engines.
+    void (*rewrite)(Database&) = nullptr;
 };
+
+// The sign-in ids become their hashes in place. Every plain id first gets a
+// mark that no hash has, so that no id ever meets another row's hash on the
+// way (the column stays unique throughout).
+void HashSignInIds(Database& db)
+{
+    std::vector<std::pair<int64_t, std::string>> ids;
+    {
+        auto all = db.Prepare("SELECT id, custom_id_hash FROM players WHERE custom_id_hash IS NOT NULL");
+        while (all->Step())
+            ids.emplace_back(all->Int(0), all->Text(1));
+    }
+    for (const auto& [id, plain] : ids)
+        db.Prepare("UPDATE players SET custom_id_hash = ? WHERE id = ?")->Bind(1, "#" + plain).Bind(2, id).Run();
+    for (const auto& [id, plain] : ids)
+        db.Prepare("UPDATE players SET custom_id_hash = ? WHERE id = ?")
+            ->Bind(1, Schema::SignInIdHash(plain))
+            .Bind(2, id)
+            .Run();
+}
 
 // Append only.
 constexpr std::array MIGRATIONS = {
@@ -226,6 +253,13 @@ constexpr std::array MIGRATIONS = {
     );
     CREATE INDEX console_sessions_by_use ON console_sessions(used_ms);
     )sql" },
+    // The sign-in ids (a device's id is its account's only credential) are
+    // kept only as hashes, as the tickets are.
+    Step {
+        "ALTER TABLE players RENAME COLUMN custom_id TO custom_id_hash",
+        "ALTER TABLE players RENAME COLUMN custom_id TO custom_id_hash",
+        HashSignInIds,
+    },
 };
 
 } // namespace
@@ -235,11 +269,15 @@ int Schema::CurrentVersion()
     return static_cast<int>(MIGRATIONS.size());
 }
 
-const char* Schema::Migration(Engine engine, int from)
+void Schema::Migrate(Database& db, int from)
 {
     const Step& step = MIGRATIONS.at(static_cast<size_t>(from));
-    return engine == Engine::Sqlite ? step.sqlite : step.postgres;
+    db.Execute(db.engine() == Engine::Sqlite ? step.sqlite : step.postgres);
+    if (step.rewrite)
+        step.rewrite(db);
 }
+
+std::string Schema::SignInIdHash(std::string_view customId) { return Secrets::Sha256Hex(customId); }
 
 void Schema::CheckVersion(int version)
 {

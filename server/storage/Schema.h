@@ -5,6 +5,9 @@
 // Each engine's pool runs the migrations in one transaction with the
 // version bump, so a database is always at one version.
 
+#include <string>
+#include <string_view>
+
 #include "storage/Database.h"
 
 namespace tk::server {
@@ -13,8 +16,11 @@ class Schema {
 public:
     // The version this build writes.
     static int CurrentVersion();
-    // The SQL of migration `from` (from -> from + 1) for `engine`.
-    static const char* Migration(Engine engine, int from);
+    // Runs migration `from` (from -> from + 1) in the open transaction of
+    // `db`, in its engine's SQL.
+    static void Migrate(Database& db, int from);
+    // What the players' table keeps of a sign-in id (CustomId).
+    static std::string SignInIdHash(std::string_view customId);
     // Throws DatabaseError for a database made by a newer build.
     static void CheckVersion(int version);
 };

@@ -35,7 +35,7 @@ void SqlitePool::Migrate(SqliteDatabase& db)
         int version = VersionOf(db);
         Schema::CheckVersion(version);
         for (; version < Schema::CurrentVersion(); ++version) {
-            db.Execute(Schema::Migration(Engine::Sqlite, version));
+            Schema::Migrate(db, version);
             // PRAGMA takes no bound values; the number is our own.
             db.Execute(("PRAGMA user_version=" + std::to_string(version + 1)).c_str());
         }

@@ -98,7 +98,7 @@ TEST_P(Calls, EveryCallAnswersAsTheProtocolSays)
         { "GetAccountInfo", { { "TitleDisplayName", "minji" } }, As::Joon, nullptr,
             { { "AccountInfo", { { "PlayFabId", minjiId }, { "TitleInfo", { { "DisplayName", "Minji" } } } } } } },
         { "GetAccountInfo", Json::object(), As::Minji, nullptr,
-            { { "AccountInfo", { { "PlayFabId", minjiId }, { "CustomIdInfo", { { "CustomId", device } } } } } } },
+            { { "AccountInfo", { { "PlayFabId", minjiId } } } } },
         { "GetAccountInfo", { { "TitleDisplayName", "nobody" } }, As::Joon, "AccountNotFound", {} },
         { "GetAccountInfo", { { "PlayFabId", minjiId }, { "TitleDisplayName", "Minji" } }, As::Joon, "InvalidParams", {} },
         // Statistics and leaderboards.

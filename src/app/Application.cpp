@@ -118,8 +118,9 @@ int RunApplication(const LaunchOptions& options)
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
     DataFolder::Refusal refusal = DataFolder::Refusal::None;
     std::string refused;
-    const std::unique_ptr<DataFolder> folder
-        = DataFolder::Claim(dataDir, { Preferences::FILE_NAME, DeviceId::FILE_NAME, EMBEDDED_DATABASE }, refusal, refused);
+    const std::unique_ptr<DataFolder> folder = DataFolder::Claim(dataDir,
+        { Preferences::FILE_NAME, Preferences::WALLET_FILE_NAME, DeviceId::FILE_NAME, EMBEDDED_DATABASE }, refusal,
+        refused);
     if (!folder) {
         std::fprintf(stderr, "%s\n", refused.c_str());
         ShowRefusal(options, fonts, refusal);

@@ -1,7 +1,7 @@
 #pragma once
 // CoinManager: the coin wallet. `Coins` is the balance the backend last
 // confirmed; `CoinPerGame` the coins collected since that the backend has not
-// confirmed yet. Those are kept in the preferences (PendingCoins) until a
+// confirmed yet. Those are kept in the wallet's own file (PendingCoins) until a
 // reply confirms them, so a failed upload, a reply that crosses a pickup or a
 // restart loses none of them. Persistent; the first one serves every scene.
 //

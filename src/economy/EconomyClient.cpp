@@ -231,7 +231,15 @@ void EconomyClient::SendCoinBatch(int batchesLeft, Done onSuccess, Done onFailed
     // A sealed batch has gone out before (in this run or an earlier one):
     // the backend may answer it with the reply it stored then.
     const bool repeated = CoinManager::Instance->Pending().Sealed().has_value();
-    PendingCoins::Batch batch = CoinManager::Instance->Pending().NextBatch();
+    std::optional<PendingCoins::Batch> next = CoinManager::Instance->Pending().NextBatch();
+    if (!next) {
+        // The wallet cannot be written (the player has been told): the
+        // coins wait, counted and shown, rather than go out unrecorded.
+        busy_ = false;
+        Run(onFailed);
+        return;
+    }
+    const PendingCoins::Batch batch = *next;
     Ref<Component> self = &owner_;
     // Set when the next batch goes out from the success handler: the busy
     // flag then stays set for it.

@@ -20,8 +20,10 @@ constexpr int64_t INT32_LIMIT = std::numeric_limits<int32_t>::max();
 
 void Warn(const std::string& why)
 {
-    std::fprintf(stderr, "preferences: %s %s; the value is dropped\n", PendingCoins::PREFERENCES_KEY, why.c_str());
+    std::fprintf(stderr, "wallet: %s %s; the value is dropped\n", PendingCoins::PREFERENCES_KEY, why.c_str());
 }
+
+KeyValueFile& Store() { return Preferences::Wallet(); }
 
 } // namespace
 
@@ -29,9 +31,11 @@ void PendingCoins::Load()
 {
     unsent_ = 0;
     sealed_.reset();
-    if (!Preferences::HasKey(PREFERENCES_KEY))
+    sealOnDisk_ = false;
+    Store().TakeOver(Preferences::Settings(), PREFERENCES_KEY);
+    if (!Store().HasKey(PREFERENCES_KEY))
         return;
-    json stored = json::parse(Preferences::GetString(PREFERENCES_KEY), nullptr, false);
+    json stored = json::parse(Store().GetString(PREFERENCES_KEY), nullptr, false);
     auto count = [&](const char* field, int64_t max) -> std::optional<int64_t> {
         auto it = stored.find(field);
         if (it == stored.end() || !it->is_number_integer())
@@ -61,6 +65,9 @@ void PendingCoins::Load()
     }
     unsent_ = *unsent;
     sealed_ = std::move(sealed);
+    // Taken over but not yet written to the wallet's file, it is on disk
+    // in the preferences.
+    sealOnDisk_ = sealed_.has_value();
 }
 
 void PendingCoins::Add(int amount)
@@ -76,15 +83,20 @@ int PendingCoins::Total() const
     return static_cast<int>(std::min<int64_t>(unsent_ + (sealed_ ? sealed_->amount : 0), INT32_LIMIT));
 }
 
-PendingCoins::Batch PendingCoins::NextBatch()
+std::optional<PendingCoins::Batch> PendingCoins::NextBatch()
 {
     if (!sealed_) {
         int amount = static_cast<int>(std::min<int64_t>(unsent_, MAX_BATCH));
         sealed_ = Batch { NewRequestId(), amount };
         unsent_ -= amount;
+        sealOnDisk_ = false;
     }
-    Save(true);
-    return *sealed_;
+    if (Save(true))
+        sealOnDisk_ = true;
+    // Coins that would count twice if the seal were lost wait for it.
+    if (!sealOnDisk_ && sealed_->amount > 0)
+        return std::nullopt;
+    return sealed_;
 }
 
 bool PendingCoins::Confirm(const std::string& requestId)
@@ -96,16 +108,15 @@ bool PendingCoins::Confirm(const std::string& requestId)
     return true;
 }
 
-void PendingCoins::Save(bool flush) const
+bool PendingCoins::Save(bool flush) const
 {
     json stored = { { "unsent", unsent_ } };
     if (sealed_)
         stored["sealed"] = { { "requestId", sealed_->requestId }, { "amount", sealed_->amount } };
-    Preferences::SetString(PREFERENCES_KEY, stored.dump());
-    // A flush that fails keeps the value in memory; the session's last
-    // flush tries again.
-    if (flush)
-        Preferences::Flush();
+    Store().SetString(PREFERENCES_KEY, stored.dump());
+    // A flush that fails keeps the value in memory; the next flush tries
+    // again.
+    return flush && Store().Flush();
 }
 
 } // namespace tk::game

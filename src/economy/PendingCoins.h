@@ -1,12 +1,15 @@
 #pragma once
 // PendingCoins: the coins the backend has not confirmed yet (a run's pickups,
-// a daily reward), kept in the preferences so that neither a failed upload
-// nor a restart loses them.
+// a daily reward), kept in the wallet's own file (Preferences::Wallet) so
+// that neither a failed upload, a restart nor a preferences file that cannot
+// be written loses them. Coins an older version left in the preferences
+// move to the wallet's file when it is first read.
 //
 // Coins come in as `unsent`. An upload seals them into a batch with a fresh
-// request id and flushes the preferences before the request goes out; the
-// batch stays sealed, with the same id and the same amount, until a reply
-// confirms it. A retry after a lost reply therefore repeats exactly the
+// request id, and the batch goes out only once its seal is on disk: a seal
+// that was only in memory could be lost with the coins still counted as
+// unsent on disk, and those would be sent a second time. The batch stays
+// sealed, with the same id and the same amount, until a reply confirms it. A retry after a lost reply therefore repeats exactly the
 // request the backend already knows, and the backend answers it without
 // crediting twice. Coins that arrive while a batch is on its way stay unsent
 // and go with the next batch. The backend keeps a coin call's request id
@@ -34,13 +37,14 @@ public:
         int amount = 0;
     };
 
-    // Reads what an earlier session left. A value that this class cannot
-    // have written is dropped with a warning on stderr.
+    // Reads what an earlier session left (taking it over from the
+    // preferences where an older version kept it). A value that this class
+    // cannot have written is dropped with a warning on stderr.
     void Load();
 
     // Counts `amount` more coins (negative amounts are ignored). Kept in the
-    // preferences' memory; the next flush (an upload, the end of the
-    // session) writes it out.
+    // wallet's memory; the next flush (an upload, the end of the session)
+    // writes it out.
     void Add(int amount);
 
     // Writes the coins to storage now (a reward must not wait for the end
@@ -54,18 +58,23 @@ public:
 
     // The batch to send: the sealed one if there is one, else a new one of
     // the unsent coins (an empty batch when there are none: it still reads
-    // the balance). Written and flushed before it returns.
-    Batch NextBatch();
+    // the balance). Written and flushed before it returns; none while a
+    // batch with coins is sealed in memory only (the wallet cannot be
+    // written), and the coins wait.
+    std::optional<Batch> NextBatch();
 
     // The backend confirmed the batch with `requestId`: its coins leave.
     // Returns false, changing nothing, for any other id.
     bool Confirm(const std::string& requestId);
 
 private:
-    void Save(bool flush) const;
+    // Returns whether it flushed: everything is on disk as in memory.
+    bool Save(bool flush) const;
 
     int64_t unsent_ = 0;
     std::optional<Batch> sealed_;
+    // The sealed batch is on disk (read from there, or flushed since).
+    bool sealOnDisk_ = false;
 };
 
 } // namespace tk::game

@@ -3,6 +3,7 @@
 #include "menus/StoredTime.h"
 #include "platform/core/Random.h"
 #include "platform/core/SingleInstance.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace tk::game {
@@ -19,11 +20,17 @@ TK_COMPONENT(DailyRewardController)
     type.Field("maxRewardValue", &DailyRewardController::maxRewardValue).Range(0, 1'000'000);
 }
 
-void DailyRewardController::OnCreate() { KeepFirstInstance(Instance, *this, DuplicateRemoval::AtEndOfFrame); }
+// The reward's time is kept with the coins, in the wallet's file (an older
+// version kept it in the preferences: it moves on the first read).
+void DailyRewardController::OnCreate()
+{
+    if (KeepFirstInstance(Instance, *this, DuplicateRemoval::AtEndOfFrame))
+        Preferences::Wallet().TakeOver(Preferences::Settings(), NextRewardTimePPK);
+}
 
 DateTime DailyRewardController::GetNextRewardTime() const
 {
-    if (auto stored = StoredTime::Read(NextRewardTimePPK))
+    if (auto stored = StoredTime::Read(Preferences::Wallet(), NextRewardTimePPK))
         return *stored;
     return DateTime::Now();
 }
@@ -51,6 +58,9 @@ void DailyRewardController::ResetNextRewardTime()
     StoreNextRewardTime(DateTime::Now().Add(interval));
 }
 
-void DailyRewardController::StoreNextRewardTime(DateTime time) { StoredTime::Store(NextRewardTimePPK, time); }
+void DailyRewardController::StoreNextRewardTime(DateTime time)
+{
+    StoredTime::Store(Preferences::Wallet(), NextRewardTimePPK, time);
+}
 
 } // namespace tk::game

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/prefs/Preferences.h"
+#include "platform/prefs/KeyValueFile.h"
 
 namespace tk::game {
 
@@ -16,15 +16,15 @@ std::map<std::string, std::string>& Reported()
 }
 } // namespace
 
-void StoredTime::Store(const std::string& key, DateTime time)
+void StoredTime::Store(KeyValueFile& file, const std::string& key, DateTime time)
 {
-    Preferences::SetString(key, time.ToStoredText());
-    Preferences::Flush();
+    file.SetString(key, time.ToStoredText());
+    file.Flush();
 }
 
-std::optional<DateTime> StoredTime::Read(const std::string& key)
+std::optional<DateTime> StoredTime::Read(const KeyValueFile& file, const std::string& key)
 {
-    std::string text = Preferences::GetString(key, "");
+    std::string text = file.GetString(key, "");
     if (text.empty())
         return std::nullopt;
     std::string why;

@@ -1,6 +1,6 @@
 #pragma once
-// Moments kept in the preferences, as the decimal text of their packed form
-// (see DateTime.h).
+// Moments kept in a saved file (the preferences, the wallet), as the decimal
+// text of their packed form (see DateTime.h).
 //
 // A text that does not parse or names no representable moment counts as
 // absent. It is reported once (a warning naming the key and the text), not
@@ -11,14 +11,18 @@
 
 #include "menus/DateTime.h"
 
+namespace tk {
+class KeyValueFile;
+}
+
 namespace tk::game {
 
 class StoredTime {
 public:
-    // Writes `time` under `key` and flushes the preferences at once.
-    static void Store(const std::string& key, DateTime time);
-    // The moment under `key`; none when absent, empty or unusable.
-    static std::optional<DateTime> Read(const std::string& key);
+    // Writes `time` under `key` of `file` and flushes the file at once.
+    static void Store(KeyValueFile& file, const std::string& key, DateTime time);
+    // The moment under `key` of `file`; none when absent, empty or unusable.
+    static std::optional<DateTime> Read(const KeyValueFile& file, const std::string& key);
     // Forgets which unusable texts were reported.
     static void ForgetWarnings();
 };

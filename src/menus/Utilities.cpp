@@ -11,6 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/os/LinkOpener.h"
+#include "platform/prefs/Preferences.h"
 
 namespace tk::game {
 
@@ -130,11 +131,14 @@ Routine Utilities::CRWaitForRealSeconds(float time)
         co_await NextFrame {};
 }
 
-void Utilities::StoreTime(const std::string& ppkey, DateTime time) { StoredTime::Store(ppkey, time); }
+void Utilities::StoreTime(const std::string& ppkey, DateTime time)
+{
+    StoredTime::Store(Preferences::Settings(), ppkey, time);
+}
 
 DateTime Utilities::GetTime(const std::string& ppkey, DateTime defaultTime)
 {
-    return StoredTime::Read(ppkey).value_or(defaultTime);
+    return StoredTime::Read(Preferences::Settings(), ppkey).value_or(defaultTime);
 }
 
 } // namespace tk::game

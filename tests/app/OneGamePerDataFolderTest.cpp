@@ -92,7 +92,8 @@ TEST(OneGamePerDataFolder, ASecondGameTouchesNothingAndExitsWithStatus2)
 }
 
 // A folder that is not the game's is refused before anything is written in
-// it, with the reason and status 2; one the game made is private to it.
+// it, with the reason and status 2; one the game made is private to it, and
+// the game's again at the next start.
 TEST(OneGamePerDataFolder, AFolderOfOtherFilesIsRefusedAndANewOneIsPrivate)
 {
     const std::string dir = ScratchDir("not-the-games");
@@ -112,6 +113,9 @@ TEST(OneGamePerDataFolder, AFolderOfOtherFilesIsRefusedAndANewOneIsPrivate)
     written.erase(".");
     for (auto& [name, entry] : written)
         EXPECT_EQ(entry.substr(0, 4), "600 ") << name;
+    // Every file it wrote is its own: the next start takes the folder.
+    EXPECT_TRUE(written.count("wallet.json")) << "the daily reward was collected";
+    EXPECT_EQ(GameProcess::Run({ "--headless", "--frames", "30", "--data-dir", fresh }, &errors), 0) << errors;
     fs::remove_all(dir + "-new");
 }
 

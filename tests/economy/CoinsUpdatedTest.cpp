@@ -82,7 +82,7 @@ TEST_F(CoinsUpdated, IsRaisedOncePerChangeOfTheBalance)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // A new wallet without the coins an earlier case left unconfirmed.
-        Preferences::DeleteKey(game::PendingCoins::PREFERENCES_KEY);
+        Preferences::Wallet().DeleteKey(game::PendingCoins::PREFERENCES_KEY);
         Fresh();
         Ready({}, 500);
         Wallet().AddCoins(3); // a run's coins, not yet on the backend

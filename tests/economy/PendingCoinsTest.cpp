@@ -54,10 +54,10 @@ protected:
         transport->ReplyData(0, BalanceData(balance, SentAmount()));
         backend->DeliverReplies();
     }
-    // What the preferences file itself holds under the wallet's key.
+    // What the wallet's file itself holds under the wallet's key.
     std::string StoredOnDisk() const
     {
-        std::ifstream in(Preferences::filePath());
+        std::ifstream in(Preferences::Wallet().path());
         json file = json::parse(in, nullptr, false);
         return file.is_object() && file.contains(PendingCoins::PREFERENCES_KEY)
             ? file[PendingCoins::PREFERENCES_KEY].dump()
@@ -141,7 +141,7 @@ TEST_F(Unconfirmed, OnlyTheSealedBatchsOwnIdConfirmsIt)
 {
     PendingCoins coins;
     coins.Add(5);
-    const PendingCoins::Batch batch = coins.NextBatch();
+    const PendingCoins::Batch batch = coins.NextBatch().value();
     coins.Add(2);
     EXPECT_FALSE(coins.Confirm("another-batch"));
     EXPECT_EQ(coins.Total(), 7);
@@ -222,17 +222,17 @@ TEST_F(Unconfirmed, AStoredValueItCannotHaveWrittenIsDropped)
         R"({"unsent":4,"sealed":"k1"})",
     };
     for (const char* value : bad) {
-        Preferences::SetString(PendingCoins::PREFERENCES_KEY, value);
+        Preferences::Wallet().SetString(PendingCoins::PREFERENCES_KEY, value);
         PendingCoins coins;
         coins.Load();
         EXPECT_EQ(coins.Total(), 0) << value;
         EXPECT_FALSE(coins.Sealed()) << value;
     }
-    Preferences::SetString(PendingCoins::PREFERENCES_KEY, R"({"unsent":4,"sealed":{"requestId":"k1","amount":3}})");
+    Preferences::Wallet().SetString(PendingCoins::PREFERENCES_KEY, R"({"unsent":4,"sealed":{"requestId":"k1","amount":3}})");
     PendingCoins coins;
     coins.Load();
     EXPECT_EQ(coins.Total(), 7);
-    EXPECT_EQ(coins.NextBatch().requestId, "k1");
+    EXPECT_EQ(coins.NextBatch().value().requestId, "k1");
 }
 
 } // namespace tk::test

@@ -41,7 +41,7 @@ TEST_F(DailyReward, AFreshInstallationIsReadyNow)
     TimeSpan left = reward.TimeUntilReward();
     EXPECT_LE(left, TimeSpan {});
     EXPECT_GT(left, TimeSpan { -ONE_SECOND.ticks });
-    EXPECT_FALSE(Preferences::HasKey(KEY));
+    EXPECT_FALSE(Preferences::Wallet().HasKey(KEY));
 }
 
 // With the clock stopped the wait reaches exactly zero, and zero is ready.
@@ -64,17 +64,17 @@ TEST_F(DailyReward, CollectingWaitsSixHoursByTheWallClock)
     TimeZone zone("KST-9");
     auto& reward = MakeController();
     reward.ResetNextRewardTime();
-    std::string stored = Preferences::GetString(KEY);
+    std::string stored = Preferences::Wallet().GetString(KEY);
     EXPECT_EQ(stored.front(), '-') << "kept as a local time";
     TimeSpan left = reward.TimeUntilReward();
     EXPECT_LT(left, SIX_HOURS);
     EXPECT_GT(left, TimeSpan { SIX_HOURS.ticks - ONE_SECOND.ticks });
     EXPECT_FALSE(reward.CanRewardNow());
 
-    // The preferences were flushed: a new session reads the same moment.
+    // The wallet was flushed: a new session reads the same moment.
     Preferences::Close();
     Preferences::Open(dataDir);
-    EXPECT_EQ(Preferences::GetString(KEY), stored);
+    EXPECT_EQ(Preferences::Wallet().GetString(KEY), stored);
 
     ClockForward(5, 59);
     EXPECT_FALSE(reward.CanRewardNow());
@@ -123,7 +123,7 @@ TEST_F(DailyReward, AnUnusableStoredTimeCountsAsAbsentWithOneWarning)
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
-        Preferences::SetString(KEY, text);
+        Preferences::Wallet().SetString(KEY, text);
         auto& reward = MakeController();
         ::testing::internal::CaptureStderr();
         for (int frame = 0; frame < 5; ++frame) {
@@ -136,7 +136,7 @@ TEST_F(DailyReward, AnUnusableStoredTimeCountsAsAbsentWithOneWarning)
         EXPECT_EQ(Occurrences(log, "warning"), 1) << log;
         EXPECT_THAT(log, ::testing::HasSubstr(KEY));
         EXPECT_EQ(log.find('\x1b'), std::string::npos);
-        EXPECT_EQ(Preferences::GetString(KEY), text) << "reading removes nothing";
+        EXPECT_EQ(Preferences::Wallet().GetString(KEY), text) << "reading removes nothing";
 
         // Collecting replaces it with a good moment.
         reward.ResetNextRewardTime();

@@ -1,30 +1,27 @@
 #pragma once
-// The player's preferences: integers and strings under string keys, kept in
-// a JSON file in the data directory.
-//
-// Writes stay in memory until Flush(), which replaces the file atomically
-// (see PreferencesFile), so a crash leaves either the old or the new file,
-// never a torn one. Nothing is lost to a bad file:
-// - a file that cannot be read (permissions, not a regular file) is left as
-//   it is and never overwritten; the game runs without saving preferences;
-// - a file that does not parse is moved aside with a dated suffix and the
-//   store starts empty;
-// - a value of another type or out of range drops only its key: the
-//   original file is moved aside and the other keys are written back.
-// Every such case prints a warning.
+// The player's saved state, in two files of the data directory (each a
+// KeyValueFile, with its rules for bad and unreadable files):
+// - the preferences (preferences.json): settings, the chosen character,
+//   the sign-in name and the like;
+// - the wallet (wallet.json): what must never be lost with the settings,
+//   the coins the backend has not confirmed yet and the next reward's
+//   time. A preferences file that cannot be read (and is therefore left
+//   alone) still lets the wallet be saved, and the other way round.
+// Open() and Close() take both; Flush() writes both.
 
-#include <map>
 #include <string>
-#include <variant>
+
+#include "platform/prefs/KeyValueFile.h"
 
 namespace tk {
 
 class Preferences {
 public:
-    // Opens (or starts) the store in `dataDir`; the directory is created if
-    // missing. Returns false when it printed a warning (above).
+    // Opens (or starts) both files in `dataDir`; the directory is created
+    // if missing. A new session: the notice that settings cannot be saved
+    // is told again (once). Returns false when it printed a warning.
     static bool Open(const std::string& dataDir);
-    // Closes the store without flushing.
+    // Closes both files without flushing.
     static void Close();
 
     static int GetInt(const std::string& key, int defaultValue = 0);
@@ -34,27 +31,19 @@ public:
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
-    // Writes to storage; returns false (store unchanged in memory) if the
-    // write failed or the file at the path was not read. Nothing changed
-    // since the file was read or last written: nothing to write, and true.
+    // Writes both files; returns false if either failed or was not read
+    // (see KeyValueFile::Flush).
     static bool Flush();
 
-    // The file read and written: where a link at the usual path points.
+    // The preferences file, and the wallet's own file.
+    static KeyValueFile& Settings();
+    static KeyValueFile& Wallet();
+
+    // The preferences file read and written: where a link at the usual path
+    // points.
     static const std::string& filePath();
     static constexpr const char* FILE_NAME = "preferences.json";
-
-private:
-    using Value = std::variant<int, std::string>;
-    struct Store {
-        std::string path;
-        // False when the file at the path was not read: it must survive.
-        bool writable = false;
-        // True while the values differ from what the file holds.
-        bool changed = false;
-        std::map<std::string, Value> values;
-    };
-    static Store& store();
-    static void Set(const std::string& key, Value value);
+    static constexpr const char* WALLET_FILE_NAME = "wallet.json";
 };
 
 } // namespace tk

@@ -261,7 +261,7 @@ TEST_F(PreferencesStore, ABadValueDropsOnlyItsKeyAndTheOriginalIsKeptAside)
         testing::internal::CaptureStderr();
         EXPECT_FALSE(Preferences::Open(dir));
         std::string warning = testing::internal::GetCapturedStderr();
-        EXPECT_NE(warning.find("dropped the preference \"bad\""), std::string::npos) << warning;
+        EXPECT_NE(warning.find("dropped the value \"bad\""), std::string::npos) << warning;
         EXPECT_FALSE(Preferences::HasKey("bad"));
         auto asides = Asides();
         ASSERT_EQ(asides.size(), 1u);
