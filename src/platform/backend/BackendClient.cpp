@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/backend/ReplyDecoder.h"
 #include "platform/core/Assert.h"
 #include "wire/Calls.h"
 
@@ -72,7 +73,7 @@ void BackendClient::Call(const std::string& call, nlohmann::json request, Succes
     // the main thread only hands a finished document to its callback.
     auto deliver = [mutex = finishedMutex_, finished = finished_, spent = spent_, id](HttpExchange done) {
         nlohmann::json reply = done.transportFailed ? nlohmann::json(nlohmann::json::value_t::discarded)
-                                                    : nlohmann::json::parse(done.replyBody, nullptr, false);
+                                                    : DecodeReply(done.replyBody);
         std::string().swap(done.replyBody);
         std::vector<nlohmann::json> freeing;
         std::lock_guard lock(*mutex);
