@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRenderer.h"
 #include "support/RenderFixture.h"
 
 namespace tk::test {
@@ -76,6 +77,29 @@ protected:
     std::unique_ptr<RenderSystem> system;
     Canvas* canvas = nullptr;
 };
+
+// Lines break at spaces only: a word wider than the line keeps its one line
+// (best fit then shrinks it, or the cut ends it with dots).
+TEST_F(UiRenderTest, LinesBreakAtSpacesAndNeverInsideAWord)
+{
+    UiRenderer renderer(fonts);
+    for (FontFace face : { FontFace::Title, FontFace::Body }) {
+        TextStyle style;
+        style.font = face;
+        style.fontSize = 48;
+        for (const char* word : { "Leaderboard", "무료코인받기" }) {
+            SCOPED_TRACE(word);
+            const Vec2 whole = renderer.MeasureText(word, style, 1);
+            const float oneLine = whole.y;
+            EXPECT_EQ(renderer.MeasureText(word, style, 1, whole.x * 0.6f), whole);
+            const std::string two = std::string(word) + " " + word;
+            const Vec2 broken = renderer.MeasureText(two, style, 1, whole.x * 1.2f);
+            EXPECT_GT(broken.y, oneLine * 1.5f); // two lines, one word each
+            EXPECT_EQ(broken.x, whole.x);
+            EXPECT_EQ(renderer.MeasureText(two, style, 1, whole.x * 0.6f), broken);
+        }
+    }
+}
 
 TEST_F(UiRenderTest, KoreanLabelDrawsInsideItsRect)
 {
