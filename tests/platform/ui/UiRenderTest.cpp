@@ -239,7 +239,9 @@ TEST_F(UiRenderTest, ScaledElementsDrawWhereTheirCanvasRectSays)
     EXPECT_FALSE(RectTransform::InCanvas(loose, W, H).has_value()) << "not under a canvas";
 }
 
-TEST_F(UiRenderTest, ToastsShowAtTheBottomOneAfterAnother)
+// One toast at a time, never two over each other, in a band under the top
+// third of the screen and nothing of it over the button rows below.
+TEST_F(UiRenderTest, ToastsShowOneAfterAnotherClearOfTheButtonRows)
 {
     Toasts::Post("첫 번째 알림");
     Toasts::Post("두 번째 알림");
@@ -253,8 +255,10 @@ TEST_F(UiRenderTest, ToastsShowAtTheBottomOneAfterAnother)
     system->ui().End();
     overlay.Draw(system->ui(), system->screen());
     Texture2D shot = ReadBack(system->screen());
-    Coverage coverage = Count(shot, { 0, 0, static_cast<float>(W), H / 4.0f });
+    // 700 to 860 reference pixels from the top; the menu's rows start at 1160.
+    Coverage coverage = Count(shot, OnScreen({ 0, 1920 - 860, 1080, 160 }));
     EXPECT_GT(coverage.inside, 200);
+    EXPECT_EQ(coverage.outside, 0);
 
     overlay.Update(Toasts::DURATION - 0.5f);
     ASSERT_NE(overlay.current(), nullptr);
