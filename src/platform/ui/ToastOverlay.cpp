@@ -13,9 +13,9 @@ constexpr float FADE_SECONDS = 0.15f;
 // Layout in reference pixels of a 1080 x 1920 screen.
 constexpr float REFERENCE_WIDTH = 1080, REFERENCE_HEIGHT = 1920;
 // The pill's top stands TOP_GAP below the screen's top: under the menu's
-// title and the game-over card, above every button row, so a toast never
-// hides a button's caption.
-constexpr float FONT_SIZE = 40, PADDING_X = 48, PADDING_Y = 26, TOP_GAP = 700, MAX_WIDTH = 860;
+// score holders and over the titles of the screens and panels, above every
+// button row, so a toast never hides a button's caption.
+constexpr float FONT_SIZE = 40, PADDING_X = 48, PADDING_Y = 26, TOP_GAP = 250, MAX_WIDTH = 860;
 } // namespace
 
 void ToastOverlay::Update(float realDeltaSeconds)

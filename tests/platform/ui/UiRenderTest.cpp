@@ -239,8 +239,8 @@ TEST_F(UiRenderTest, ScaledElementsDrawWhereTheirCanvasRectSays)
     EXPECT_FALSE(RectTransform::InCanvas(loose, W, H).has_value()) << "not under a canvas";
 }
 
-// One toast at a time, never two over each other, in a band under the top
-// third of the screen and nothing of it over the button rows below.
+// One toast at a time, never two over each other, in a band near the top of
+// the screen and nothing of it over the button rows below.
 TEST_F(UiRenderTest, ToastsShowOneAfterAnotherClearOfTheButtonRows)
 {
     Toasts::Post("첫 번째 알림");
@@ -255,8 +255,8 @@ TEST_F(UiRenderTest, ToastsShowOneAfterAnotherClearOfTheButtonRows)
     system->ui().End();
     overlay.Draw(system->ui(), system->screen());
     Texture2D shot = ReadBack(system->screen());
-    // 700 to 860 reference pixels from the top; the menu's rows start at 1160.
-    Coverage coverage = Count(shot, OnScreen({ 0, 1920 - 860, 1080, 160 }));
+    // 250 to 410 reference pixels from the top.
+    Coverage coverage = Count(shot, OnScreen({ 0, 1920 - 410, 1080, 160 }));
     EXPECT_GT(coverage.inside, 200);
     EXPECT_EQ(coverage.outside, 0);
 
