@@ -186,7 +186,8 @@ def build():
         obj("Face", [stretch(), image("#ff8a3d", radius=44)], id="dailyRewardFace"),
         obj("Gift", [rt(30, 68, 72, 72, pivot=(0, 0.5)), image(WHITE, "Icon", icon="gift", raycast=False)]),
         obj("Caption", [stretch(114, 0, 24, 0), text("", 48, WHITE, "title", phrase="daily_reward",
-                                                     shadow=("#00000040", [0, -4]), bestFit=True, minFontSize=28)],
+                                                     shadow=("#00000040", [0, -4]), bestFit=True, minFontSize=28,
+                                                     wrap=False)],
             id="dailyRewardBtnText"),
     ], id="dailyRewardBtn")
     score = obj("Score", [rt(540, 560, 900, 220, pivot=(0.5, 0.5)),
