@@ -45,11 +45,11 @@ void RigidPlayerController::OnCreate()
 
 void RigidPlayerController::OnStart()
 {
+    // The start hop holds the height like every hop: a runner spawned on the
+    // right lane crosses to the left with its y frozen. Without the freeze
+    // the ground press would gather a second of downward speed under the
+    // hop's arc, and the body would land with it and drop through the plane.
     Jump(-1);
-    // Replaces the y freeze of the take-off: the first hop only holds the
-    // rotation, and gravity stays off until it lands.
-    if (rb)
-        rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
     centerPosList.fill(transform().position());
     // This frame's forward step will cover the frame's elapsed time.
     advancedUntil_ = Time::time() - Time::deltaTime();

@@ -77,6 +77,46 @@ TEST_F(RunnerControl, FirstHopGoesLeftCrossesInASecondLessAFrameAndLandsOnTheLan
     EXPECT_EQ(game::ScoreManager::Instance->Score(), 1); // ByJumping, one point per hop
 }
 
+// A run started on either lane, at several frame rates: the start hop (a
+// crossing from the right lane, none from the left) and the next hop each
+// land on the plane, and the runner rides it on to the next hop.
+TEST_F(RunnerControl, ARunStartedOnEitherLaneHopsAndLandsOnThePlane)
+{
+    struct Case {
+        float startX;
+        int frameRate;
+    };
+    for (Case c : { Case { -12, 30 }, Case { 12, 30 }, Case { 12, 60 }, Case { 12, 144 }, Case { -12, 144 }, Case { 12, 20 } }) {
+        SCOPED_TRACE(::testing::Message() << "start x " << c.startX << " at " << c.frameRate << " fps");
+        TearDown();
+        SetUp();
+        Time::SetTargetFrameRate(c.frameRate);
+        Game().StartGame();
+        RigidPlayerController* runner = Runner();
+        ASSERT_TRUE(runner);
+        Vec3 spawn = runner->transform().position();
+        runner->transform().SetPosition({ c.startX, spawn.y, spawn.z });
+        auto seconds = [&](float s) { Frames(static_cast<int>(s * static_cast<float>(c.frameRate))); };
+        auto expectRiding = [&](float laneX) {
+            seconds(1.5f); // the hop is over and the body has settled
+            ASSERT_EQ(Game().GetGameState(), GameState::Playing) << "y " << Y(*runner);
+            EXPECT_NEAR(X(*runner), laneX, 0.1f); // a landing contact may nudge it
+            EXPECT_NEAR(Y(*runner), spawn.y, 0.5f);
+            EXPECT_NEAR(runner->rb->Velocity().y, 0, 1.0f);
+        };
+        expectRiding(Game().lCenter->position().x);
+        EXPECT_EQ(runner->lastDirection, -1);
+        scripted->PressPointer({ 10, 10 });
+        Frames(1);
+        scripted->ReleasePointer();
+        EXPECT_EQ(runner->lastDirection, 1);
+        expectRiding(Game().rCenter->position().x);
+        seconds(2); // and stays on
+        EXPECT_EQ(Game().GetGameState(), GameState::Playing);
+        EXPECT_NEAR(Y(*runner), spawn.y, 0.5f);
+    }
+}
+
 TEST_F(RunnerControl, RequestsMidAirOrTowardsTheLastDirectionAreIgnored)
 {
     auto& runner = StartRun(); // on the left lane already: the first hop lands at once

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/AutoplayMenus.h"
+#include "menus/CharacterScroller.h"
 #include "menus/InterstitialPanel.h"
 #include "menus/UIManager.h"
 #include "online/MobileAdManager.h"
@@ -146,6 +147,69 @@ TEST_F(GameScreens, EveryButtonThatCanBeClickedDoesSomething)
         if (object && !object->transform().parent())
             visit(visit, *object);
     EXPECT_TRUE(idle.empty()) << "no click: " << ::testing::PrintToString(idle);
+}
+
+// The menu's rows keep apart, whichever shop widgets the carousel shows:
+// the price card and the hints beside it clear of play, and the carousel's
+// select / unlock / lock button clear of play, of the daily reward button
+// beside it and of the button row below.
+TEST_F(GameScreens, TheMenusRowsKeepApartWhateverTheCarouselShows)
+{
+    auto* carousel = game::CharacterScroller::Instance.get();
+    ASSERT_TRUE(carousel && carousel->price && carousel->selectButon && carousel->unlockButton && carousel->lockButton);
+    SceneObject* play = screens->playBtn.get();
+    SceneObject* reward = screens->dailyRewardBtn.get();
+    SceneObject* row = screens->menuButtons.get();
+    ASSERT_TRUE(play && reward && row);
+    std::vector<SceneObject*> priceRow { carousel->price.get(), carousel->tapToUnlockText.get(),
+        carousel->notEnoughCoins.get(), carousel->tapToPlayText.get() };
+    std::vector<SceneObject*> carouselButtons { &carousel->selectButon->sceneObject(),
+        &carousel->unlockButton->sceneObject(), &carousel->lockButton->sceneObject() };
+    for (SceneObject* shown : priceRow)
+        ASSERT_TRUE(shown);
+    for (SceneObject* shown : priceRow)
+        shown->SetActive(true);
+    for (SceneObject* shown : carouselButtons)
+        shown->SetActive(true);
+    Frames(1);
+
+    // What the object and everything under it draws, in screen pixels.
+    const CanvasLayout& layout = router->layout();
+    auto bounds = [&](SceneObject& root) {
+        Rect all {};
+        bool any = false;
+        for (const CanvasLayout::Element& e : layout.elements()) {
+            bool under = false;
+            for (Transform* t = &e.graphic->transform(); t && !under; t = t->parent())
+                under = &t->sceneObject() == &root;
+            if (!under)
+                continue;
+            Rect r = e.at.rect;
+            if (!any)
+                all = r;
+            Vec2 low = glm::min(all.min(), r.min()), high = glm::max(all.max(), r.max());
+            all = { low.x, low.y, high.x - low.x, high.y - low.y };
+            any = true;
+        }
+        EXPECT_TRUE(any) << root.name() << " draws nothing";
+        return all;
+    };
+    auto apart = [&](SceneObject& a, SceneObject& b) {
+        Rect overlap = bounds(a).Intersect(bounds(b));
+        EXPECT_TRUE(overlap.width == 0 || overlap.height == 0)
+            << a.name() << " and " << b.name() << " overlap by " << overlap.width << " x " << overlap.height;
+    };
+    for (SceneObject* piece : priceRow)
+        apart(*piece, *play);
+    apart(*carousel->price, *carousel->tapToUnlockText);
+    apart(*carousel->price, *carousel->notEnoughCoins);
+    for (SceneObject* button : carouselButtons) {
+        apart(*button, *play);
+        apart(*button, *reward);
+        apart(*button, *row);
+    }
+    apart(*reward, *row);
+    apart(*reward, *play);
 }
 
 class GameScreensInEnglish : public GameScreens {

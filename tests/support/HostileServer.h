@@ -18,7 +18,7 @@ class HostileServer {
 public:
     static constexpr const char* OK_REPLY = R"({"code":200,"status":"OK","data":{"n":1}})";
 
-    // `largeReply` is what /Client/Large answers, sent with its length.
+    // `largeReply` is what /Client/Large and /Client/GetUserInventory answer, sent with its length.
     explicit HostileServer(std::string largeReply = OK_REPLY) : largeReply_(std::move(largeReply))
     {
         // One request per connection, so that stopping waits for no idle
@@ -27,9 +27,12 @@ public:
         server_.Post("/Client/Ok", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(OK_REPLY, "application/json");
         });
-        server_.Post("/Client/Large", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(largeReply_, "application/json");
-        });
+        // The large reply also answers the inventory, a call with a cap of
+        // its own.
+        for (const char* path : { "/Client/Large", "/Client/GetUserInventory" })
+            server_.Post(path, [this](const httplib::Request&, httplib::Response& res) {
+                res.set_content(largeReply_, "application/json");
+            });
         server_.Post("/Client/Endless", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink& sink) {
                 static const std::string chunk(64 << 10, ' ');

@@ -67,7 +67,8 @@ def card(name, x, y, w, h, children, color="#ffffff"):
     return obj(name + " Shadow", [rt(x, y + 10, w, h), image("#1d4e8a30", radius=44, raycast=False)]), \
            obj(name, [rt(x, y, w, h), image(color, radius=44)], children)
 
-def button(id, caption, x, y, w, h, face, lip, icon=None, look=None, interactable=True, onClick=None):
+def button(id, caption, x, y, w, h, face, lip, icon=None, look=None, interactable=True, onClick=None,
+           icon_size=64, icon_left=34):
     comps = [rt(x, y, w, h)]
     btn = {"type": "Button", "targetGraphic": {"ref": id + "Face"}}
     if look: btn.update({"forceLook": True, "forcedLook": look})
@@ -83,8 +84,11 @@ def button(id, caption, x, y, w, h, face, lip, icon=None, look=None, interactabl
         kids.append(obj("Grey Face", [stretch(), image("#b9c1cf", radius=40)], id=id + "Grey"))
     cap_left = 20
     if icon:
-        kids.append(obj("Icon", [rt(34, h / 2, 64, 64, pivot=(0, 0.5)), image("#ffffff", "Icon", icon=icon, raycast=False)]))
-        cap_left = 90
+        # The caption starts a gap clear of the icon, so a caption shrunk to
+        # its full width never touches it.
+        kids.append(obj("Icon", [rt(icon_left, h / 2, icon_size, icon_size, pivot=(0, 0.5)),
+                                 image("#ffffff", "Icon", icon=icon, raycast=False)]))
+        cap_left = icon_left + icon_size + 12
     kids.append(obj("Caption", [stretch(cap_left, 0, 16, 0), text(caption, 50, "#ffffff", "title",
                     shadow=("#00000040", [0, -4]), bestFit=True, minFontSize=28)]))
     return obj(caption, comps, kids, id=id)

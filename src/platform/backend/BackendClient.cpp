@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/core/Assert.h"
+#include "platform/core/JsonReader.h"
 #include "wire/Calls.h"
 
 namespace tk {
@@ -69,10 +70,14 @@ void BackendClient::Call(const std::string& call, nlohmann::json request, Succes
     exchange.maxReplyBytes = wire::MaxReplyBytes(call);
 
     // Runs on the transport's thread: the decoding happens there, so that
-    // the main thread only hands a finished document to its callback.
+    // the main thread only hands a finished document to its callback. The
+    // reader bounds the nesting as it reads, so a deeply nested body is
+    // refused before its levels are built; a body it refuses stays discarded.
     auto deliver = [mutex = finishedMutex_, finished = finished_, spent = spent_, id](HttpExchange done) {
-        nlohmann::json reply = done.transportFailed ? nlohmann::json(nlohmann::json::value_t::discarded)
-                                                    : nlohmann::json::parse(done.replyBody, nullptr, false);
+        nlohmann::json reply(nlohmann::json::value_t::discarded);
+        std::vector<std::string> refusal;
+        if (!done.transportFailed)
+            JsonReader::Parse(done.replyBody, "reply", reply, refusal);
         std::string().swap(done.replyBody);
         std::vector<nlohmann::json> freeing;
         std::lock_guard lock(*mutex);

@@ -1,6 +1,6 @@
 #pragma once
-// Reads a JSON file that came from outside the program (scene, template and
-// project files): every failure, whatever the text holds, becomes an error
+// Reads JSON that came from outside the program (scene, template and
+// project files, the backend's replies): every failure, whatever the text holds, becomes an error
 // line naming the file and the JSON pointer where reading stopped, and
 // nesting is bounded so a hostile file cannot exhaust the stack of any
 // code that walks the document afterwards.

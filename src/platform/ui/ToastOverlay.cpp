@@ -12,7 +12,10 @@ namespace {
 constexpr float FADE_SECONDS = 0.15f;
 // Layout in reference pixels of a 1080 x 1920 screen.
 constexpr float REFERENCE_WIDTH = 1080, REFERENCE_HEIGHT = 1920;
-constexpr float FONT_SIZE = 40, PADDING_X = 48, PADDING_Y = 26, BOTTOM_GAP = 220, MAX_WIDTH = 860;
+// The pill's top stands TOP_GAP below the screen's top: under the menu's
+// score holders and over the titles of the screens and panels, above every
+// button row, so a toast never hides a button's caption.
+constexpr float FONT_SIZE = 40, PADDING_X = 48, PADDING_Y = 26, TOP_GAP = 250, MAX_WIDTH = 860;
 } // namespace
 
 void ToastOverlay::Update(float realDeltaSeconds)
@@ -43,7 +46,7 @@ void ToastOverlay::Draw(UiRenderer& ui, RenderTexture& target)
     Vec2 size = ui.MeasureText(*message, style, scale, MAX_WIDTH * scale);
     float width = std::min(size.x, MAX_WIDTH * scale) + 2 * PADDING_X * scale;
     float height = size.y + 2 * PADDING_Y * scale;
-    Rect pill { (target.width() - width) / 2, BOTTOM_GAP * scale, width, height };
+    Rect pill { (target.width() - width) / 2, target.height() - TOP_GAP * scale - height, width, height };
 
     ui.Begin(target);
     ui.FillRect(pill, { 0.12f, 0.13f, 0.16f, 0.82f * fade }, height / 2);

@@ -1,5 +1,6 @@
 #pragma once
-// Shows the toast queue at the bottom of the screen: one message at a time,
+// Shows the toast queue near the top of the screen, clear of the button
+// rows: one message at a time,
 // in the order they were posted, each for Toasts::DURATION seconds of real
 // time (toasts keep going while the game is paused), fading in and out.
 

@@ -97,8 +97,9 @@ struct UiRenderer::State {
         return std::max(1, static_cast<int>(std::lround(style.fontSize * scale)));
     }
 
-    // Splits `codepoints` into lines no wider than `wrapWidth` (breaking at
-    // the last space, or anywhere in a word longer than a line).
+    // Splits `codepoints` into lines no wider than `wrapWidth`, breaking at
+    // the last space. A word is never broken: one longer than a line keeps
+    // its line and overflows it, for best fit to shrink or Cut to end.
     void Layout(FontFace face, int size, float wrapWidth)
     {
         lines.clear();
@@ -119,16 +120,10 @@ struct UiRenderer::State {
             if (cp == U' ') {
                 lastSpace = i;
                 widthAtSpace = pen;
-            } else if (pen + advance > wrapWidth && i > begin) {
-                if (lastSpace != SIZE_MAX) {
-                    lines.push_back({ begin, lastSpace, widthAtSpace });
-                    begin = lastSpace + 1;
-                    pen = Advance(face, size, begin, i);
-                } else {
-                    lines.push_back({ begin, i, pen });
-                    begin = i;
-                    pen = 0;
-                }
+            } else if (pen + advance > wrapWidth && lastSpace != SIZE_MAX) {
+                lines.push_back({ begin, lastSpace, widthAtSpace });
+                begin = lastSpace + 1;
+                pen = Advance(face, size, begin, i);
                 lastSpace = SIZE_MAX;
             }
             pen += advance;

@@ -7,6 +7,7 @@
 
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/CurlTransport.h"
+#include "platform/core/JsonReader.h"
 #include "support/ScriptedTransport.h"
 
 namespace tk::test {
@@ -67,6 +68,46 @@ TEST_F(BackendClientFixture, RepliesRunInFinishingOrderAndBrokenRepliesAreErrors
     client->DeliverReplies();
     EXPECT_THAT(seen, ElementsAre("f error 1059", "d error 2", "a ok", "b error 2", "c error 1", "e error 2"));
     EXPECT_EQ(client->inFlight(), 0u);
+}
+
+// A reply is read with its nesting bounded: data nested to the reader's
+// bound arrives whole, one level more (or a megabyte of brackets) is refused
+// as a connection error before its levels are built.
+TEST_F(BackendClientFixture, DeeplyNestedRepliesAreRefusedAsTheyAreRead)
+{
+    // The envelope's object holds "data", which holds `levels` objects.
+    auto deep = [](size_t levels) {
+        std::string inner = "1";
+        for (size_t i = 0; i < levels; ++i)
+            inner = R"({"k":)" + inner + "}";
+        return R"({"code":200,"status":"OK","data":)" + inner + "}";
+    };
+    const size_t bound = JsonReader::MAX_DEPTH;
+    struct Case {
+        std::string body;
+        bool delivered;
+    };
+    const Case cases[] = {
+        { deep(bound - 1), true },
+        { deep(bound), false },
+        { R"({"code":200,"status":"OK","data":{"Items":)" + std::string(1 << 19, '[') + std::string(1 << 19, ']') + "}}",
+            false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 60));
+        json delivered;
+        int code = 0;
+        client->Call("GetUserInventory", json::object(), [&](const json& data) { delivered = data; },
+            [&](const BackendError& e) { code = e.code; });
+        transport->Reply(transport->held.size() - 1, 200, c.body);
+        client->DeliverReplies();
+        if (c.delivered) {
+            EXPECT_EQ(delivered, json::parse(c.body)["data"]);
+        } else {
+            EXPECT_TRUE(delivered.is_null());
+            EXPECT_EQ(code, BackendError::CONNECTION_ERROR);
+        }
+    }
 }
 
 TEST_F(BackendClientFixture, LoginWithoutTicketIsRefusedAndNoBackendFailsAsConnectionError)

@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRenderer.h"
 #include "support/RenderFixture.h"
 
 namespace tk::test {
@@ -76,6 +77,29 @@ protected:
     std::unique_ptr<RenderSystem> system;
     Canvas* canvas = nullptr;
 };
+
+// Lines break at spaces only: a word wider than the line keeps its one line
+// (best fit then shrinks it, or the cut ends it with dots).
+TEST_F(UiRenderTest, LinesBreakAtSpacesAndNeverInsideAWord)
+{
+    UiRenderer renderer(fonts);
+    for (FontFace face : { FontFace::Title, FontFace::Body }) {
+        TextStyle style;
+        style.font = face;
+        style.fontSize = 48;
+        for (const char* word : { "Leaderboard", "무료코인받기" }) {
+            SCOPED_TRACE(word);
+            const Vec2 whole = renderer.MeasureText(word, style, 1);
+            const float oneLine = whole.y;
+            EXPECT_EQ(renderer.MeasureText(word, style, 1, whole.x * 0.6f), whole);
+            const std::string two = std::string(word) + " " + word;
+            const Vec2 broken = renderer.MeasureText(two, style, 1, whole.x * 1.2f);
+            EXPECT_GT(broken.y, oneLine * 1.5f); // two lines, one word each
+            EXPECT_EQ(broken.x, whole.x);
+            EXPECT_EQ(renderer.MeasureText(two, style, 1, whole.x * 0.6f), broken);
+        }
+    }
+}
 
 TEST_F(UiRenderTest, KoreanLabelDrawsInsideItsRect)
 {
@@ -215,7 +239,9 @@ TEST_F(UiRenderTest, ScaledElementsDrawWhereTheirCanvasRectSays)
     EXPECT_FALSE(RectTransform::InCanvas(loose, W, H).has_value()) << "not under a canvas";
 }
 
-TEST_F(UiRenderTest, ToastsShowAtTheBottomOneAfterAnother)
+// One toast at a time, never two over each other, in a band near the top of
+// the screen and nothing of it over the button rows below.
+TEST_F(UiRenderTest, ToastsShowOneAfterAnotherClearOfTheButtonRows)
 {
     Toasts::Post("첫 번째 알림");
     Toasts::Post("두 번째 알림");
@@ -229,8 +255,10 @@ TEST_F(UiRenderTest, ToastsShowAtTheBottomOneAfterAnother)
     system->ui().End();
     overlay.Draw(system->ui(), system->screen());
     Texture2D shot = ReadBack(system->screen());
-    Coverage coverage = Count(shot, { 0, 0, static_cast<float>(W), H / 4.0f });
+    // 250 to 410 reference pixels from the top.
+    Coverage coverage = Count(shot, OnScreen({ 0, 1920 - 410, 1080, 160 }));
     EXPECT_GT(coverage.inside, 200);
+    EXPECT_EQ(coverage.outside, 0);
 
     overlay.Update(Toasts::DURATION - 0.5f);
     ASSERT_NE(overlay.current(), nullptr);

@@ -26,6 +26,12 @@ STYLE = os.environ.get("CAROUSEL_STYLE", "Line")
 W = 1080
 RING_BACK = 16
 BAND_BOTTOM = 1160
+# Between the name and the menu's play button (screens.py, its top at 1380):
+# the price card and the hints.
+PRICE_ROW = BAND_BOTTOM + 108
+# The row under play: the select / unlock / lock button on the left half, the
+# daily reward button (screens.py) on the right.
+BUTTON_ROW = 1570
 
 
 def centred(y, w, h):
@@ -37,6 +43,15 @@ def hint(id, phrase, y, color):
     return obj(phrase, [centred(y, 900, 70), {"type": "Text", "phrase": phrase, "fontSize": 46, "font": "title",
                                               "color": color, "outlineColor": "#17335a", "outlineWidth": 4,
                                               "shadowColor": "#0b1f3a66", "shadowOffset": [0, -5]}], id=id)
+
+
+def side_hint(id, phrase, x, color):
+    # Beside the price card, up to the right margin; two lines if need be.
+    return obj(phrase, [rt(x, PRICE_ROW, W - 60 - x, 104),
+                        {"type": "Text", "phrase": phrase, "fontSize": 42, "font": "title", "color": color,
+                         "alignment": "MiddleLeft", "outlineColor": "#17335a", "outlineWidth": 4,
+                         "shadowColor": "#0b1f3a66", "shadowOffset": [0, -5], "bestFit": True, "minFontSize": 26}],
+               id=id)
 
 
 def build():
@@ -84,39 +99,40 @@ def build():
         obj("Lock", [stretch(38, 34, 38, 42), image("#ffffff", "Icon", icon="lock", raycast=False)]),
     ], id="carouselLockBadge")
 
-    name = label("Name", "", centred(BAND_BOTTOM + 10, 900, 120), size=92, color="#ffffff", font="title",
+    name = label("Name", "", centred(BAND_BOTTOM + 2, 900, 104), size=92, color="#ffffff", font="title",
                  outline=("#17335a", 7), shadow=("#0b1f3a80", [0, -9]), bestFit=True, minFontSize=48)
     name["id"] = "carouselName"
 
-    # The price card: coin and price on top, the balance beneath.
-    PW, PH = 420, 150
-    price = obj("Price", [centred(BAND_BOTTOM + 140, PW, PH + 12)], [
-        obj("Shadow", [rt(0, 12, PW, PH), image("#0b1f3a40", radius=46, raycast=False)]),
-        obj("Card", [rt(0, 0, PW, PH), image("#ffffff", radius=46, raycast=False)], [
-            obj("Coin", [rt(70, 52, 76, 76, pivot=(0, 0.5)), image("#ffc83d", "Icon", icon="coin", raycast=False)],
+    # The price card, left of the middle: coin and price on top, the balance
+    # beneath; the unlock hints beside it on the right.
+    PX, PW, PH = 90, 420, 96
+    price = obj("Price", [rt(PX, PRICE_ROW, PW, PH + 8)], [
+        obj("Shadow", [rt(0, 8, PW, PH), image("#0b1f3a40", radius=36, raycast=False)]),
+        obj("Card", [rt(0, 0, PW, PH), image("#ffffff", radius=36, raycast=False)], [
+            obj("Coin", [rt(28, 36, 52, 52, pivot=(0, 0.5)), image("#ffc83d", "Icon", icon="coin", raycast=False)],
                 id="carouselPriceCoin"),
-            obj("Amount", [rt(160, 52, 220, 84, pivot=(0, 0.5)),
-                           text("0", 70, "#e08a00", "title", align="MiddleLeft", bestFit=True, minFontSize=36)],
+            obj("Amount", [rt(92, 36, 300, 62, pivot=(0, 0.5)),
+                           text("0", 54, "#e08a00", "title", align="MiddleLeft", bestFit=True, minFontSize=30)],
                 id="carouselPriceText"),
-            obj("Balance Row", [rt(0, 104, PW, 40)], [
-                obj("Caption", [rt(0, 0, 220, 40, anchor=(0.5, 1), pivot=(1, 1)),
-                                {"type": "Text", "phrase": "carousel_balance", "fontSize": 32, "font": "body",
-                                 "color": "#7a8497", "alignment": "MiddleRight"}]),
-                obj("Amount", [rt(10, 0, 200, 40, anchor=(0.5, 1), pivot=(0, 1)),
-                               text("0", 34, "#3a4558", "title", align="MiddleLeft")], id="carouselBalance"),
+            obj("Balance Row", [rt(0, 66, PW, 28)], [
+                obj("Caption", [rt(0, 0, 200, 28, anchor=(0.5, 1), pivot=(1, 1)),
+                                {"type": "Text", "phrase": "carousel_balance", "fontSize": 26, "font": "body",
+                                 "color": "#7a8497", "alignment": "MiddleRight", "bestFit": True, "minFontSize": 18}]),
+                obj("Amount", [rt(10, 0, 190, 28, anchor=(0.5, 1), pivot=(0, 1)),
+                               text("0", 28, "#3a4558", "title", align="MiddleLeft")], id="carouselBalance"),
             ]),
         ]),
     ], id="carouselPrice")
 
-    hints_y = BAND_BOTTOM + 316
+    side = PX + PW + 24
     hints = [
-        hint("carouselTapToPlay", "carousel_tap_to_play", BAND_BOTTOM + 150, "#ffffff"),
-        hint("carouselTapToUnlock", "carousel_tap_to_unlock", hints_y, "#fff3c4"),
-        hint("carouselNotEnough", "carousel_not_enough", hints_y, "#ffd0d0"),
+        hint("carouselTapToPlay", "carousel_tap_to_play", PRICE_ROW + 14, "#ffffff"),
+        side_hint("carouselTapToUnlock", "carousel_tap_to_unlock", side, "#fff3c4"),
+        side_hint("carouselNotEnough", "carousel_not_enough", side, "#ffd0d0"),
     ]
 
-    BW, BH, by = 560, 150, BAND_BOTTOM + 410
-    bx = (W - BW) / 2
+    BW, BH = 490, 136
+    bx, by = 40, BUTTON_ROW
     buttons = [
         button("carouselSelect", "", bx, by, BW, BH, "#36c26b", "#1f8a47", icon="check", onClick=PLAY_REQUEST),
         button("carouselUnlock", "", bx, by, BW, BH, "#ffa41b", "#d46b08", icon="cart", onClick=PLAY_REQUEST),

@@ -5,6 +5,8 @@ from scenekit import *
 
 CX, CY = 0, -90           # the show's centre, from the canvas centre (y down)
 GOLD, GOLD_DARK = "#ffc83d", "#c77d00"
+# White lines over the yellow rays carry a dark amber outline to stay legible.
+RAY_OUTLINE = ("#8a4b00", 5)
 
 
 def centred(x, y, w, h):
@@ -61,8 +63,8 @@ def gift_box():
 def amount():
     return obj("Amount", [centred(CX, CY, 760, 300), {"type": "Animator", "controller": POP}], [
         phrased(label("Caption", "오늘의 선물", rt(0, -205, 700, 90, anchor=(0.5, 0.5), pivot=(0.5, 0.5)), size=64,
-                      color="#ffffff", font="title", shadow=("#00000066", [0, -5]), bestFit=True, minFontSize=36),
-                "reward_caption"),
+                      color="#ffffff", font="title", outline=RAY_OUTLINE, shadow=("#00000066", [0, -5]), bestFit=True,
+                      minFontSize=36), "reward_caption"),
         obj("Pill Shadow", [rt(0, 14, 700, 250, anchor=(0.5, 0.5), pivot=(0.5, 0.5)), image("#00000040", radius=125, raycast=False)]),
         obj("Pill", [rt(0, 0, 700, 250, anchor=(0.5, 0.5), pivot=(0.5, 0.5)), image("#ffffff", radius=125, raycast=False)], [
             obj("Coin Rim", [rt(40, 125, 190, 190, pivot=(0, 0.5)), image(GOLD_DARK, "Circle", raycast=False)]),
@@ -83,7 +85,8 @@ def congratulation():
         phrased(label("Title", "축하해요!", centred(CX, CY - 470, 960, 170), size=128, color="#ffffff", font="title",
                       outline=("#f08c00", 8), bestFit=True, minFontSize=60), "reward_title"),
         phrased(label("Body", "오늘의 코인을 받았어요", centred(CX, CY + 250, 900, 90), size=60, color="#ffffff",
-                      font="title", shadow=("#00000066", [0, -5]), bestFit=True, minFontSize=36), "reward_body"),
+                      font="title", outline=RAY_OUTLINE, shadow=("#00000066", [0, -5]), bestFit=True, minFontSize=36),
+                "reward_body"),
         obj("Collect", [centred(0, CY + 430, 520, 150)], [
             phrased(button("rewardCollect", "받기", 0, 0, 520, 150, "#36c26b", "#1f8a47", icon="check",
                            onClick=[{"target": {"ref": "rewardPanel"}, "call": "Close"}]), "reward_collect")]),

@@ -46,8 +46,8 @@ def present_store():
     return "storePanel" in present_ids()
 
 
-def phrase_button(id, phrase, x, y, w, h, face, lip, icon=None, onClick=None, size=56):
-    b = button(id, phrase, x, y, w, h, face, lip, icon=icon, onClick=onClick)
+def phrase_button(id, phrase, x, y, w, h, face, lip, icon=None, onClick=None, size=56, **look):
+    b = button(id, phrase, x, y, w, h, face, lip, icon=icon, onClick=onClick, **look)
     caption = b["children"][-1]["components"][1]
     del caption["text"]
     caption["phrase"] = phrase
@@ -109,10 +109,13 @@ def top_bar():
 
 
 def title():
-    return obj("Title", [rt(0, 270, 1080, 300)], [
-        obj("Top Line", [rt(0, 0, 1080, 110), text("", 92, WHITE, "title", phrase="title_top",
-                                                     outline=TITLE_OUTLINE, shadow=SOFT_SHADOW)]),
-        obj("Main Line", [rt(0, 96, 1080, 190), text("", 170, "#fff6c9", "title", phrase="title_main",
+    # Kept 70 pixels in from each edge: a long title shrinks instead of
+    # running edge to edge.
+    return obj("Title", [rt(70, 270, 940, 300)], [
+        obj("Top Line", [rt(0, 0, 940, 110), text("", 92, WHITE, "title", phrase="title_top",
+                                                    outline=TITLE_OUTLINE, shadow=SOFT_SHADOW, bestFit=True,
+                                                    minFontSize=48)]),
+        obj("Main Line", [rt(0, 96, 940, 190), text("", 170, "#fff6c9", "title", phrase="title_main",
                                                       outline=("#1f5f9a", 9), shadow=("#0b3a6699", [0, -12]),
                                                       bestFit=True, minFontSize=80)]),
     ], id="title")
@@ -144,7 +147,8 @@ def buttons_row(panels):
         click = calls(("screens", "ButtonClickSound"))
         if panel in panels:
             click += calls((panel, "Show"))
-        row.append(phrase_button(id, phrase, 40 + i * 345, 0, 310, 130, face, lip, icon=icon, onClick=click, size=48))
+        row.append(phrase_button(id, phrase, 40 + i * 345, 0, 310, 130, face, lip, icon=icon, onClick=click, size=48,
+                                 icon_size=52, icon_left=24))
     return obj("Menu Buttons", [rt(0, 1746, 1080, 150)], row, id="menuButtons")
 
 
@@ -173,14 +177,17 @@ def build():
                       onClick=calls(click, ("screens", "RestartGame")), size=72),
     ])
     restart = obj("Game Over", [stretch()], game_over_card() + [buttons], id="restartBtn", active=False)
-    reward = obj("Daily Reward", [rt(540, 1648, 640, 124, pivot=(0.5, 0.5)), {"type": "Animator", "controller": REWARD_PULSE},
+    # The right half of the row under play; the carousel's select / unlock
+    # button has the left half (carousel.py: BUTTON_ROW).
+    reward = obj("Daily Reward", [rt(795, 1638, 490, 136, pivot=(0.5, 0.5)), {"type": "Animator", "controller": REWARD_PULSE},
                                   {"type": "Button", "targetGraphic": {"ref": "dailyRewardFace"},
                                    "onClick": calls(click, ("screens", "GrabDailyReward"))}], [
         obj("Lip", [stretch(0, 12, 0, -12), image("#d9480f", radius=44)]),
         obj("Face", [stretch(), image("#ff8a3d", radius=44)], id="dailyRewardFace"),
-        obj("Gift", [rt(34, 62, 76, 76, pivot=(0, 0.5)), image(WHITE, "Icon", icon="gift", raycast=False)]),
-        obj("Caption", [stretch(124, 0, 28, 0), text("", 48, WHITE, "title", phrase="daily_reward",
-                                                     shadow=("#00000040", [0, -4]), bestFit=True, minFontSize=28)],
+        obj("Gift", [rt(30, 68, 72, 72, pivot=(0, 0.5)), image(WHITE, "Icon", icon="gift", raycast=False)]),
+        obj("Caption", [stretch(114, 0, 24, 0), text("", 48, WHITE, "title", phrase="daily_reward",
+                                                     shadow=("#00000040", [0, -4]), bestFit=True, minFontSize=28,
+                                                     wrap=False)],
             id="dailyRewardBtnText"),
     ], id="dailyRewardBtn")
     score = obj("Score", [rt(540, 560, 900, 220, pivot=(0.5, 0.5)),
