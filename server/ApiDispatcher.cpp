@@ -180,20 +180,21 @@ void ApiDispatcher::AddOperatorRoutes()
         [this](Context& c, auto& r) { return Encode(operator_.RevokeAllBans(c.actor, r)); }, server);
 }
 
-std::string ApiDispatcher::AuthenticateKey(const ApiRequest& request, ApiReply& reply, int64_t now)
+std::string ApiDispatcher::AuthenticateKey(const std::string& secretKey, const std::string& address, int64_t now,
+    int& retryAfterSeconds)
 {
-    if (int wait = failedKeys_.WaitSeconds(request.address, now)) {
-        reply.retryAfterSeconds = wait;
+    if (int wait = failedKeys_.WaitSeconds(address, now)) {
+        retryAfterSeconds = wait;
         throw CallFailure(ErrorCode::APIClientRequestRateLimitExceeded,
             "Too many calls with a missing or wrong secret key from this address; wait before trying again");
     }
-    if (request.secretKey.empty()) {
-        failedKeys_.Spend(request.address, now);
+    if (secretKey.empty()) {
+        failedKeys_.Spend(address, now);
         throw CallFailure(ErrorCode::NotAuthenticated, "This call needs the X-SecretKey header of a title secret key");
     }
-    auto name = keys_.NameOf(request.secretKey);
+    auto name = keys_.NameOf(secretKey);
     if (!name) {
-        failedKeys_.Spend(request.address, now);
+        failedKeys_.Spend(address, now);
         throw CallFailure(ErrorCode::NotAuthorized, "The X-SecretKey header holds no valid title secret key");
     }
     return *name;
@@ -255,7 +256,8 @@ Json ApiDispatcher::Dispatch(const ApiRequest& request, ApiReply& reply, std::st
     const bool client = request.api == "Client";
     std::string actor;
     if (!client)
-        actor = AuthenticateKey(request, reply, now);
+        actor = request.actor ? *request.actor
+                              : AuthenticateKey(request.secretKey, request.address, now, reply.retryAfterSeconds);
     if (client && !title_.AllowsCall(request.call))
         throw CallFailure(ErrorCode::APINotEnabledForGameClientAccess,
             "The title does not let clients call " + request.call);

@@ -32,6 +32,10 @@ struct ApiRequest {
     std::string secretKey; // X-SecretKey; empty when absent
     std::optional<std::string> requestId; // X-Request-Id
     std::string address; // the client's IP address
+    // Set by the web console for the operator it has signed in itself: the
+    // Server or Admin call runs as this actor without X-SecretKey. Never
+    // read from a request.
+    std::optional<std::string> actor;
 };
 
 struct ApiReply {
@@ -55,6 +59,12 @@ public:
     static ApiReply ErrorReply(const wire::WireError& error, int retryAfterSeconds = 0);
 
     Accounts& accounts() { return accounts_; }
+    Leaderboards& leaderboards() { return leaderboards_; }
+    // The name of the title secret key `secretKey`, refused keys counted
+    // against `address`; throws CallFailure (with the seconds to wait in
+    // `retryAfterSeconds` when the address is over its limit).
+    std::string AuthenticateKey(const std::string& secretKey, const std::string& address, int64_t now,
+        int& retryAfterSeconds);
     // Every call served, as "Client/Name", "Server/Name" or "Admin/Name".
     std::vector<std::string> Calls() const;
 
@@ -70,8 +80,6 @@ private:
     void Route(Apply apply, const char* api = "Client");
     void AddRoutes();
     void AddOperatorRoutes();
-    // The name of the request's secret key; throws CallFailure.
-    std::string AuthenticateKey(const ApiRequest& request, ApiReply& reply, int64_t now);
     // `loginKey` is set for a sign-in once its body is read.
     wire::Json Dispatch(const ApiRequest& request, ApiReply& reply, std::string& loginKey);
 

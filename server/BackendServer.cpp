@@ -5,8 +5,11 @@
 #include <optional>
 
 #include "ApiDispatcher.h"
+#include "ConsoleApi.h"
 #include "HttpServer.h"
+#include "PublicBoard.h"
 #include "TrustedProxies.h"
+#include "WebFiles.h"
 #include "storage/DatabasePool.h"
 #include "wire/Calls.h"
 #include "wire/Envelope.h"
@@ -35,8 +38,6 @@ std::string Header(const HttpMessage& message, const char* name)
     return std::string(value.data(), value.size());
 }
 
-// The call named by "/Client/{Call}" (letters, digits and '_', at most 64);
-// empty when the path names none.
 // "/Client/Name", "/Server/Name" or "/Admin/Name": the API and the call's
 // name; nothing for any other path.
 struct CallPath {
@@ -62,7 +63,22 @@ std::optional<CallPath> CallOf(std::string_view path)
 
 HttpResponse ResponseOf(const ApiReply& reply)
 {
-    return { reply.status, reply.body, reply.retryAfterSeconds };
+    HttpResponse response;
+    response.status = reply.status;
+    response.body = reply.body;
+    response.retryAfterSeconds = reply.retryAfterSeconds;
+    return response;
+}
+
+bool StartsWith(std::string_view text, std::string_view start)
+{
+    return text.substr(0, start.size()) == start;
+}
+
+// The outcome of a page's reply for the access log.
+const char* OutcomeOf(const HttpResponse& response)
+{
+    return response.status == 200 ? "OK" : response.status == 404 ? "NotFound" : "Refused";
 }
 
 } // namespace
@@ -72,15 +88,57 @@ struct BackendServer::State {
     TrustedProxies proxies;
     std::unique_ptr<DatabasePool> pool;
     std::unique_ptr<ApiDispatcher> api;
+    std::unique_ptr<ConsoleApi> console;
+    std::unique_ptr<PublicBoard> board;
+    std::unique_ptr<WebFiles> files;
     std::unique_ptr<HttpServer> http;
 
     HttpResponse Serve(const HttpRequest& request);
+    // The console, the public leaderboard and their files; nothing for a
+    // path that is none of theirs.
+    std::optional<HttpResponse> ServePage(const HttpRequest& request, const std::string& client, const std::string& path,
+        std::string& outcome);
     HttpResponse Refuse(const HttpRequest& request, HttpRefusal why);
     ApiReply Call(const HttpRequest& request, const std::string& client, const std::string& api, const std::string& call);
     ApiReply Health();
     std::string ClientOf(const HttpRequest& request) const;
     void Log(const HttpRequest& request, const std::string& client, const ApiReply& reply, double ms) const;
 };
+
+std::optional<HttpResponse> BackendServer::State::ServePage(const HttpRequest& request, const std::string& client,
+    const std::string& path, std::string& outcome)
+{
+    namespace http = boost::beast::http;
+    const HttpMessage& message = request.message;
+    const bool read = message.method() == http::verb::get || message.method() == http::verb::head;
+    std::optional<HttpResponse> response;
+    if (StartsWith(path, ConsoleApi::PREFIX)) {
+        WebRequest web;
+        web.method = std::string(message.method_string());
+        web.path = path;
+        web.target = std::string(message.target());
+        web.contentType = Header(message, "Content-Type");
+        web.body = message.body();
+        web.cookie = Header(message, "Cookie");
+        web.csrfToken = Header(message, "X-CSRF-Token");
+        if (message.find(wire::REQUEST_ID_HEADER) != message.end())
+            web.requestId = Header(message, wire::REQUEST_ID_HEADER);
+        web.address = client;
+        return console->Serve(web, outcome);
+    }
+    if (read && path == "/leaderboard/data")
+        response = board->Serve(std::string(message.target()));
+    else if (read && path == "/leaderboard")
+        response = files->Serve("leaderboard.html");
+    else if (read && StartsWith(path, "/console/"))
+        response = files->Serve(std::string_view(path).substr(std::string_view("/console/").size()));
+    else if (read && path == "/console") {
+        response = HttpResponse { 308, "", 0, "text/plain; charset=utf-8", { { "Location", "/console/" } } };
+    }
+    if (response)
+        outcome = OutcomeOf(*response);
+    return response;
+}
 
 std::string BackendServer::State::ClientOf(const HttpRequest& request) const
 {
@@ -144,6 +202,16 @@ HttpResponse BackendServer::State::Serve(const HttpRequest& request)
     namespace http = boost::beast::http;
     const std::optional<CallPath> call = CallOf(path);
     ApiReply reply;
+    std::string pageOutcome;
+    if (!call) {
+        if (auto page = ServePage(request, client, path, pageOutcome)) {
+            reply.status = page->status;
+            reply.outcome = pageOutcome;
+            Log(request, client, reply,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+            return std::move(*page);
+        }
+    }
     if (method == http::verb::post && call)
         reply = Call(request, client, std::string(call->api), std::string(call->call));
     else if ((method == http::verb::get || method == http::verb::head) && path == "/healthz")
@@ -190,6 +258,10 @@ std::unique_ptr<BackendServer> BackendServer::Start(BackendOptions options, std:
     try {
         state->pool = DatabasePool::Open(o.dbPath);
         state->api = std::make_unique<ApiDispatcher>(*state->pool, o.title, o.clock);
+        state->console = std::make_unique<ConsoleApi>(*state->pool, *state->api, o.title, o.clock, !o.tlsCert.empty());
+        state->board = std::make_unique<PublicBoard>(*state->pool, state->api->leaderboards(),
+            o.title.statistics.empty() ? std::string() : o.title.statistics.front().name, o.clock);
+        state->files = std::make_unique<WebFiles>(o.webDir);
     } catch (const std::exception& e) {
         error = e.what();
         return nullptr;

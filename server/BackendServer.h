@@ -30,6 +30,9 @@ struct BackendOptions {
     // How long Stop lets the calls under way finish.
     Milliseconds stopGrace { 10000 };
     Clock clock = Clocks::System();
+    // The folder of the web console's and the public leaderboard's files
+    // (see WebFiles); empty: those pages are not served.
+    std::string webDir;
     // One line per request; none: no access log.
     std::function<void(const std::string& line)> accessLog;
 };

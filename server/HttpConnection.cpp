@@ -189,9 +189,11 @@ private:
         response_ = {};
         response_.version(request_.message.version());
         response_.result(static_cast<unsigned>(reply.status));
-        response_.set(http::field::content_type, "application/json");
+        response_.set(http::field::content_type, reply.contentType);
         if (reply.retryAfterSeconds > 0)
             response_.set(http::field::retry_after, std::to_string(reply.retryAfterSeconds));
+        for (const auto& [name, value] : reply.headers)
+            response_.insert(name, value);
         const size_t length = reply.body.size();
         // A reply to HEAD tells the length of the body it leaves out.
         const bool head = request_.message.method() == http::verb::head;

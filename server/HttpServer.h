@@ -37,8 +37,12 @@ struct HttpRequest {
 
 struct HttpResponse {
     int status = 200;
-    std::string body; // JSON
+    std::string body;
     int retryAfterSeconds = 0; // > 0: send Retry-After
+    std::string contentType = "application/json";
+    // Further header fields, sent as they stand (names and values are the
+    // server's own, never a request's).
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 // Why a request never reached the workers.

@@ -241,4 +241,15 @@ wire::GetLeaderboardResult Leaderboards::GetAroundPlayer(const Caller& caller,
     }, count);
 }
 
+std::optional<wire::PlayerLeaderboardEntry> Leaderboards::EntryOf(const Caller& player, const std::string& statistic)
+{
+    wire::GetLeaderboardAroundPlayerRequest request;
+    request.statisticName = statistic;
+    request.maxResultsCount = 1;
+    for (auto& entry : GetAroundPlayer(player, request).leaderboard)
+        if (entry.playFabId == player.playFabId)
+            return std::move(entry);
+    return std::nullopt;
+}
+
 } // namespace tk::server

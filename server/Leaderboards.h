@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "CallFailure.h"
@@ -34,6 +35,9 @@ public:
     void Forget(int64_t playerId);
     wire::GetLeaderboardResult GetLeaderboard(const wire::GetLeaderboardRequest& request);
     wire::GetLeaderboardResult GetAroundPlayer(const Caller& caller, const wire::GetLeaderboardAroundPlayerRequest& request);
+    // The player's row on the board of `statistic`; nothing while it has no
+    // value there or is banned.
+    std::optional<wire::PlayerLeaderboardEntry> EntryOf(const Caller& player, const std::string& statistic);
 
 private:
     struct Board {

@@ -66,6 +66,8 @@ std::optional<ServerCommandLine> ServerCommandLine::Parse(int argc, char** argv,
     auto* db = cli.add_option("--db", o.dbPath,
         "the database: an SQLite file (made when missing) or a postgresql://USER@HOST:PORT/NAME URL");
     cli.add_option("--title", o.titlePath, "the title configuration")->capture_default_str();
+    cli.add_option("--web-dir", o.webDir, "the folder of the web console's and the public leaderboard's files")
+        ->capture_default_str();
     cli.add_option("--tls-cert", o.tlsCert, "PEM certificate: serve HTTPS");
     cli.add_option("--tls-key", o.tlsKey, "PEM private key of the certificate");
     cli.add_option("--add-tester", o.addTester, "create a tester account for the typed-name login, then exit");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "HttpLimits.h"
+#include "WebFiles.h"
 
 namespace tk::server {
 
@@ -19,6 +20,8 @@ struct ServerCommandLine {
     int port = 8080;
     std::string dbPath;
     std::string titlePath = DefaultTitlePath();
+    // The web console's and the public leaderboard's files.
+    std::string webDir = WebFiles::DefaultFolder();
     std::string tlsCert;
     std::string tlsKey;
     std::string addTester;

@@ -54,7 +54,7 @@ int CopyDb(const ServerCommandLine& line)
         auto to = DatabasePool::Open(line.copyDb[1]);
         DatabaseCopy::Report report = DatabaseCopy::Run(*from, *to);
         for (const auto& [table, rows] : report.rows)
-            std::printf("%-15s %10lld rows\n", table.c_str(), static_cast<long long>(rows));
+            std::printf("%-16s %10lld rows\n", table.c_str(), static_cast<long long>(rows));
         std::printf("copied and checked: every table's rows and %lld balances match\n",
             static_cast<long long>(report.balancesChecked));
         return 0;
@@ -120,6 +120,7 @@ int main(int argc, char** argv)
     options.port = line->port;
     options.dbPath = line->dbPath;
     options.title = std::move(*title);
+    options.webDir = line->webDir;
     options.tlsCert = line->tlsCert;
     options.tlsKey = line->tlsKey;
     options.workers = line->workers;

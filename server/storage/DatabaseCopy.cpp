@@ -47,6 +47,9 @@ const std::vector<Table>& Tables()
         { "audit",
             { { "id", Kind::Int }, { "at_ms", Kind::Int }, { "actor", Kind::Text }, { "call", Kind::Text },
                 { "playfab_id", Kind::Text }, { "change", Kind::Text } } },
+        { "console_sessions",
+            { { "token_hash", Kind::Text }, { "key_hash", Kind::Text }, { "created_ms", Kind::Int },
+                { "used_ms", Kind::Int } } },
     };
     return tables;
 }

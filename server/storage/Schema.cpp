@@ -204,6 +204,28 @@ constexpr std::array MIGRATIONS = {
     );
     CREATE INDEX audit_by_player ON audit(playfab_id, id);
     )sql" },
+    // The web console's sign-ins: the session token's hash, the hash of the
+    // secret key it was opened with (a revoked key ends its sessions), and
+    // its start and last use for the absolute and idle limits.
+    Step {
+    R"sql(
+    CREATE TABLE console_sessions (
+        token_hash TEXT PRIMARY KEY,
+        key_hash TEXT NOT NULL,
+        created_ms INTEGER NOT NULL,
+        used_ms INTEGER NOT NULL
+    );
+    CREATE INDEX console_sessions_by_use ON console_sessions(used_ms);
+    )sql",
+    R"sql(
+    CREATE TABLE console_sessions (
+        token_hash TEXT PRIMARY KEY,
+        key_hash TEXT NOT NULL,
+        created_ms BIGINT NOT NULL,
+        used_ms BIGINT NOT NULL
+    );
+    CREATE INDEX console_sessions_by_use ON console_sessions(used_ms);
+    )sql" },
 };
 
 } // namespace

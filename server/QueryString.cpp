@@ -1,0 +1,82 @@
+#include "QueryString.h"
+
+#include <charconv>
+
+namespace tk::server {
+
+namespace {
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::string QueryString::Decode(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out.push_back(' ');
+        } else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+QueryString QueryString::Of(std::string_view target)
+{
+    QueryString query;
+    const size_t mark = target.find('?');
+    if (mark == std::string_view::npos)
+        return query;
+    std::string_view rest = target.substr(mark + 1);
+    while (!rest.empty()) {
+        const size_t end = rest.find('&');
+        const std::string_view pair = rest.substr(0, end);
+        const size_t equals = pair.find('=');
+        if (!pair.empty())
+            query.values_.emplace(Decode(pair.substr(0, equals)),
+                equals == std::string_view::npos ? std::string() : Decode(pair.substr(equals + 1)));
+        if (end == std::string_view::npos)
+            break;
+        rest = rest.substr(end + 1);
+    }
+    return query;
+}
+
+std::optional<std::string> QueryString::Get(const std::string& name) const
+{
+    auto found = values_.find(name);
+    if (found == values_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+bool QueryString::Number(const std::string& name, long long low, long long high, long long& value) const
+{
+    auto text = Get(name);
+    if (!text)
+        return true;
+    long long read = 0;
+    auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), read);
+    if (error != std::errc() || end != text->data() + text->size() || read < low || read > high)
+        return false;
+    value = read;
+    return true;
+}
+
+} // namespace tk::server
