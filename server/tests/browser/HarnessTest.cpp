@@ -22,6 +22,7 @@ constexpr const char* HARNESS_PAGE = R"(<!doctype html>
 <style>body { margin: 0 } #box { width: 100px; height: 50px; background: red }</style></head>
 <body><input id="name"><button id="copy" data-state="idle">copy</button><p id="out"></p><div id="box"></div>
 <script>
+window.pageSawEarly = window.early;
 document.getElementById('copy').addEventListener('click', () => {
   document.getElementById('out').textContent = document.getElementById('name').value;
   document.getElementById('copy').dataset.state = 'clicked';
@@ -108,6 +109,13 @@ TEST_F(Harness, ScriptsReturnTheirValuesAndTheirErrorsThrow)
     EXPECT_TRUE(browser.WaitUntil("return document.readyState === 'complete';"));
     EXPECT_FALSE(browser.WaitUntil("return false;", WebDriver::Seconds(0.2)));
     EXPECT_THAT(browser.CurrentUrl(), ::testing::StartsWith("http://127.0.0.1:"));
+}
+
+TEST_F(Harness, AScriptForEveryPageRunsBeforeThePagesOwn)
+{
+    Browser().OnEveryPage("window.early = 'set early';");
+    Browser().Navigate("http://127.0.0.1:" + std::to_string(pagePort) + "/");
+    EXPECT_EQ(Browser().Execute("return window.pageSawEarly;"), "set early");
 }
 
 TEST_F(Harness, AScreenshotIsAPngOfTheViewport)

@@ -68,7 +68,7 @@ OperatedServer::OperatedServer()
         error_ = "the shipped title.json does not read";
         return;
     }
-    title["displayNameMaxLength"] = TEST_NAME_MAX_LENGTH;
+    title["limits"]["displayNameMaxLength"] = TEST_NAME_MAX_LENGTH;
     const std::string titlePath = (dir_.path / "title.json").string();
     std::ofstream(titlePath) << title.dump(2);
     const std::string dbPath = (dir_.path / "backend.db").string();

@@ -173,11 +173,11 @@ std::string WebDriver::WaitFor(const std::string& css, Seconds limit)
     }
 }
 
-bool WebDriver::WaitUntil(const std::string& script, Seconds limit)
+bool WebDriver::WaitUntil(const std::string& script, const json& args, Seconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        if (Execute(script) == json(true))
+        if (Execute(script, args) == json(true))
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
@@ -215,6 +215,13 @@ json WebDriver::Execute(const std::string& script, const json& args)
 json WebDriver::ExecuteAsync(const std::string& script, const json& args)
 {
     return Command("POST", "/execute/async", { { "script", script }, { "args", args } });
+}
+
+void WebDriver::OnEveryPage(const std::string& script)
+{
+    // Chromium's own command: the protocol has none for this.
+    Command("POST", "/goog/cdp/execute",
+        { { "cmd", "Page.addScriptToEvaluateOnNewDocument" }, { "params", { { "source", script } } } });
 }
 
 void WebDriver::Screenshot(const std::string& path)

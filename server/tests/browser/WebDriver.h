@@ -46,8 +46,13 @@ public:
     std::vector<std::string> FindAll(const std::string& css);
     // Waits until the selector matches, at most `limit`; throws past it.
     std::string WaitFor(const std::string& css, Seconds limit = Seconds(10));
-    // Waits until the script returns true, at most `limit`; false past it.
-    bool WaitUntil(const std::string& script, Seconds limit = Seconds(10));
+    // Waits until the script (given `args`) returns true, at most `limit`;
+    // false past it.
+    bool WaitUntil(const std::string& script, const nlohmann::json& args, Seconds limit = Seconds(10));
+    bool WaitUntil(const std::string& script, Seconds limit = Seconds(10))
+    {
+        return WaitUntil(script, nlohmann::json::array(), limit);
+    }
 
     void Click(const std::string& element);
     void Clear(const std::string& element);
@@ -59,6 +64,11 @@ public:
     nlohmann::json Execute(const std::string& script, const nlohmann::json& args = nlohmann::json::array());
     // The same for a script that ends by calling its last argument.
     nlohmann::json ExecuteAsync(const std::string& script, const nlohmann::json& args = nlohmann::json::array());
+
+    // Runs `script` at the start of every page loaded from now on, before
+    // the page's own scripts (and whatever its Content-Security-Policy
+    // says): where a test sets up what it watches.
+    void OnEveryPage(const std::string& script);
 
     // A PNG of the viewport, written to `path`.
     void Screenshot(const std::string& path);
