@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "platform/backend/BackendClient.h"
+#include "platform/backend/BackendCall.h"
 #include "platform/l10n/CompositeFormat.h"
 #include "platform/l10n/Localization.h"
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the player reads when the backend refuses the account for a ban: the
-// phrase of a ban without an end, or of one with its end in local time
-// ("2027-01-02 15:00"). The end comes from the refusal's details, which name
-// the ban's reason and, under it, the ISO time it ends or "Indefinite".
+// phrase of a ban without an end (ACCOUNT_BANNED_MESSAGE, BackendCall.h), or
+// of one with its end in local time ("2027-01-02 15:00"). The end comes from
+// the refusal's details, which name the ban's reason and, under it, the ISO
+// time it ends or "Indefinite".
 
 #include <ctime>
 #include <optional>
@@ -14,7 +15,6 @@ struct BackendError;
 
 namespace tk::game {
 
-inline constexpr const char* ACCOUNT_BANNED_MESSAGE = "msg_account_banned";
 // {0}: the local time the ban ends.
 inline constexpr const char* ACCOUNT_BANNED_UNTIL_MESSAGE = "msg_account_banned_until";
 

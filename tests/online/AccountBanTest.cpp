@@ -136,6 +136,8 @@ TEST_F(AccountBan, ABanMetOnARetriedSignInStopsEveryCallAndKeepsTheCoins)
     TryEveryCall(uploadFailed);
     EXPECT_TRUE(transport->held.empty());
     EXPECT_TRUE(uploadFailed);
+    // The refused score report says why.
+    EXPECT_THAT(Toasts::TakePending(), ::testing::Contains("이용이 제한된 계정입니다."));
     EXPECT_EQ(Wallet().CoinPerGame(), 6);
     // A scene load's copy of the manager has the live one sign in again:
     // nothing goes out, and the ban is not told twice.
