@@ -6,15 +6,14 @@ namespace tk::server {
 
 namespace {
 
-int HexValue(char c)
+// The byte of the two hex digits at `at`, or -1.
+int EscapedByte(std::string_view text, size_t at)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    unsigned value = 0;
+    if (at + 2 > text.size())
+        return -1;
+    auto [end, error] = std::from_chars(text.data() + at, text.data() + at + 2, value, 16);
+    return error == std::errc() && end == text.data() + at + 2 ? static_cast<int>(value) : -1;
 }
 
 } // namespace
@@ -27,8 +26,8 @@ std::string QueryString::Decode(std::string_view text)
         const char c = text[i];
         if (c == '+') {
             out.push_back(' ');
-        } else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+        } else if (const int byte = c == '%' ? EscapedByte(text, i + 1) : -1; byte >= 0) {
+            out.push_back(static_cast<char>(byte));
             i += 2;
         } else {
             out.push_back(c);

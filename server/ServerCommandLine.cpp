@@ -34,6 +34,18 @@ std::string ServerCommandLine::DefaultTitlePath()
     return "assets/title.json";
 }
 
+std::string ServerCommandLine::DefaultWebDir()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+    if (!ec)
+        for (const auto& beside : { exe.parent_path().parent_path() / "server" / "console",
+                 exe.parent_path().parent_path() / "share" / "tumblekin" / "console" })
+            if (std::filesystem::is_directory(beside, ec))
+                return beside.string();
+    return "server/console";
+}
+
 bool ServerCommandLine::SplitListen(const std::string& text, std::string& host, int& port)
 {
     size_t colon = text.rfind(':');

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "HttpLimits.h"
-#include "WebFiles.h"
 
 namespace tk::server {
 
@@ -15,13 +14,18 @@ struct ServerCommandLine {
     // next to the one that holds it, where the game finds its own); when
     // there is none, "assets/title.json" of the working folder.
     static std::string DefaultTitlePath();
+    // The web pages' files the same way: "server/console" beside the
+    // program's folder (a source tree's build folder) or
+    // "share/tumblekin/console" beside it (an installed program); when
+    // neither exists, "server/console" of the working folder.
+    static std::string DefaultWebDir();
 
     std::string host = "127.0.0.1";
     int port = 8080;
     std::string dbPath;
     std::string titlePath = DefaultTitlePath();
     // The web console's and the public leaderboard's files.
-    std::string webDir = WebFiles::DefaultFolder();
+    std::string webDir = DefaultWebDir();
     std::string tlsCert;
     std::string tlsKey;
     std::string addTester;

@@ -121,6 +121,10 @@ int main(int argc, char** argv)
     options.dbPath = line->dbPath;
     options.title = std::move(*title);
     options.webDir = line->webDir;
+    std::error_code noFolder;
+    if (!std::filesystem::is_directory(line->webDir, noFolder))
+        std::fprintf(stderr, "tumblekin-server: %s is no folder: /console/ and /leaderboard are not served\n",
+            line->webDir.c_str());
     options.tlsCert = line->tlsCert;
     options.tlsKey = line->tlsKey;
     options.workers = line->workers;

@@ -20,18 +20,6 @@ WebFiles::WebFiles(const std::string& folder)
     }
 }
 
-std::string WebFiles::DefaultFolder()
-{
-    std::error_code ec;
-    const fs::path exe = fs::canonical("/proc/self/exe", ec);
-    if (!ec)
-        for (const fs::path& beside : { exe.parent_path().parent_path() / "server" / "console",
-                 exe.parent_path().parent_path() / "share" / "tumblekin" / "console" })
-            if (fs::is_directory(beside, ec))
-                return beside.string();
-    return "server/console";
-}
-
 const char* WebFiles::ContentTypeOf(std::string_view name)
 {
     struct Kind {

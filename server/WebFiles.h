@@ -20,11 +20,6 @@ public:
     // `folder` empty: every name is not found.
     explicit WebFiles(const std::string& folder);
 
-    // The folder "server/console" beside the program's folder (the build
-    // folder of a source tree) or "share/tumblekin/console" beside it (an
-    // installed program); when neither exists, "server/console" of the
-    // working folder.
-    static std::string DefaultFolder();
     // The content type of a file so named; nullptr for a kind not served.
     static const char* ContentTypeOf(std::string_view name);
 

@@ -5,10 +5,9 @@
 let csrfToken = '';
 
 export class ApiError extends Error {
-    constructor(status, message, code) {
+    constructor(status, message) {
         super(message);
         this.status = status;
-        this.code = code;
     }
 }
 
@@ -25,7 +24,7 @@ async function reply(response) {
     }
     if (!response.ok) {
         const message = body && (body.errorMessage || body.error) ? body.errorMessage || body.error : response.statusText;
-        throw new ApiError(response.status, message, body && body.error);
+        throw new ApiError(response.status, message);
     }
     // A protocol call's reply is an envelope; the console's own are bare.
     return body && body.code === 200 && 'data' in body ? body.data : body;

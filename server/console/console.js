@@ -40,7 +40,7 @@ function showMain(reply) {
 
 // What a failed call tells the operator; a lost session goes back to the sign-in.
 function reportFailure(error, show) {
-    if (error instanceof ApiError && error.status === 401 && error.code !== 'NotAuthorized') {
+    if (error instanceof ApiError && error.status === 401) {
         showSignIn(t('sessionEnded'));
         return;
     }

@@ -171,7 +171,7 @@ const TEXTS = {
         boardIntro: '상위 100명의 순위입니다.',
         nameSearchHint: '닉네임',
         findName: '찾기',
-        noMatch: '그 닉네임은 리더보드에 없습니다.',
+        noMatch: '해당 닉네임은 리더보드에 없습니다.',
         loading: '불러오는 중…',
         loadFailed: '리더보드를 불러오지 못했습니다. 잠시 후 다시 시도해 주세요.',
     },

@@ -184,6 +184,13 @@ TEST_P(Console, ItsChangesAreTheServerCallsLoggedAsTheOperator)
                   .json["Entries"]
                   .size(),
         0u);
+
+    EXPECT_EQ(ConsoleCall(session, "Admin/DeleteMasterPlayerAccount", { { "PlayFabId", player } }).status, 200);
+    EXPECT_EQ(Error(Operate("Server/GetUserAccountInfo", { { "PlayFabId", player } })), "AccountNotFound");
+    const Json left = WebGet(Base(), "/console/api/audit?player=" + player, WithCookie(session.cookie)).json["Entries"];
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]["Call"], "DeleteMasterPlayerAccount");
+    EXPECT_EQ(left[0]["Actor"], actor);
 }
 
 TK_ON_EACH_ENGINE(Console);

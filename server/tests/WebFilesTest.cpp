@@ -2,8 +2,9 @@
 // pages' security headers, and nothing outside the folder, however the name
 // is written.
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
-#include <regex>
 
 #include "RawConnection.h"
 #include "ServerFixture.h"
@@ -35,12 +36,37 @@ int StatusOf(const std::string& reply)
     return reply.size() > 12 ? std::stoi(reply.substr(9, 3)) : 0;
 }
 
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
 std::string HeaderOf(const std::string& reply, const std::string& name)
 {
-    std::smatch found;
-    if (std::regex_search(reply, found, std::regex("\r\n" + name + ": ([^\r]*)", std::regex::icase)))
-        return found[1];
-    return {};
+    const size_t at = Lower(reply).find("\r\n" + Lower(name) + ": ");
+    if (at == std::string::npos)
+        return {};
+    const size_t start = at + name.size() + 4;
+    return reply.substr(start, reply.find("\r\n", start) - start);
+}
+
+// Whether the page has a <script> element without a src, or an attribute
+// "onSOMETHING=".
+bool HasInlineScript(const std::string& page)
+{
+    const std::string text = Lower(page);
+    for (size_t at = text.find("<script"); at != std::string::npos; at = text.find("<script", at + 1))
+        if (text.substr(at, text.find('>', at) - at).find(" src=") == std::string::npos)
+            return true;
+    for (size_t at = text.find(" on"); at != std::string::npos; at = text.find(" on", at + 1)) {
+        size_t end = at + 3;
+        while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (end > at + 3 && end < text.size() && text[end] == '=')
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -130,10 +156,7 @@ TEST(ShippedPages, RunNoInlineScriptAndInsertNoMarkup)
         const std::string name = file.path().filename().string();
         if (file.path().extension() == ".html") {
             ++pages;
-            EXPECT_FALSE(std::regex_search(text, std::regex("<script(?![^>]*\\bsrc=)[^>]*>", std::regex::icase)))
-                << name << " has an inline script";
-            EXPECT_FALSE(std::regex_search(text, std::regex("\\son[a-z]+\\s*=", std::regex::icase)))
-                << name << " has an inline event handler";
+            EXPECT_FALSE(HasInlineScript(text)) << name << " has an inline script or event handler";
         }
         if (file.path().extension() == ".js") {
             for (const char* markup : { "innerHTML", "outerHTML", "insertAdjacentHTML", "document.write", "eval(" })
