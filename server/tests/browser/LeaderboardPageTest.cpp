@@ -65,7 +65,16 @@ TEST_P(LeaderboardPageAt, FitsTheWindowAndIsKeptAsAScreenshot)
         return;
     // Nothing wider than the window: no sideways scrolling to read a row.
     EXPECT_LE(Browser().Execute("return document.documentElement.scrollWidth;").get<int>(), GetParam().width);
-    KeepScreenshot("leaderboard-" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height));
+    const std::string size = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+    KeepScreenshot("leaderboard-" + size);
+    // The same in Korean, chosen in the page.
+    WebDriver& browser = Browser();
+    const std::string title = browser.Text(browser.Find("h1"));
+    browser.Click(browser.Find("#language option[value=ko]"));
+    EXPECT_TRUE(browser.WaitUntil("return document.querySelector('h1').textContent !== arguments[0];", { title }));
+    EXPECT_LE(browser.Execute("return document.documentElement.scrollWidth;").get<int>(), GetParam().width);
+    KeepScreenshot("leaderboard-" + size + "-ko");
+    browser.Click(browser.Find("#language option[value=en]"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LeaderboardPageAt, ::testing::Values(Viewport { 360, 740 }, Viewport { 1280, 800 }),

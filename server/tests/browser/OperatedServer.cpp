@@ -80,7 +80,7 @@ OperatedServer::OperatedServer()
         return;
     }
     process_ = std::make_unique<server::test::ServerProcess>(
-        std::vector<std::string> { "--title", titlePath, "--db", dbPath });
+        std::vector<std::string> { "--title", titlePath, "--db", dbPath, "--web-dir", TK_WEB_DIR });
     if (process_->port() == 0)
         error_ = "the server did not come up";
 }
