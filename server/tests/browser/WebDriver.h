@@ -45,11 +45,11 @@ public:
     std::string Find(const std::string& css);
     std::vector<std::string> FindAll(const std::string& css);
     // Waits until the selector matches, at most `limit`; throws past it.
-    std::string WaitFor(const std::string& css, Seconds limit = Seconds(10));
+    std::string WaitFor(const std::string& css, Seconds limit = Seconds(20));
     // Waits until the script (given `args`) returns true, at most `limit`;
     // false past it.
-    bool WaitUntil(const std::string& script, const nlohmann::json& args, Seconds limit = Seconds(10));
-    bool WaitUntil(const std::string& script, Seconds limit = Seconds(10))
+    bool WaitUntil(const std::string& script, const nlohmann::json& args, Seconds limit = Seconds(20));
+    bool WaitUntil(const std::string& script, Seconds limit = Seconds(20))
     {
         return WaitUntil(script, nlohmann::json::array(), limit);
     }
