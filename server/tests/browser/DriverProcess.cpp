@@ -22,7 +22,7 @@ namespace tk::browser {
 namespace {
 
 // A loopback port nobody listens on now.
-int FreePort()
+int FreeDriverPort()
 {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
@@ -39,7 +39,7 @@ int FreePort()
     return port;
 }
 
-std::string LogTail(const std::string& path)
+std::string DriverLogTail(const std::string& path)
 {
     std::ifstream in(path);
     std::stringstream text;
@@ -57,7 +57,7 @@ bool DriverProcess::Start(const std::string& executable, const std::string& logP
         error = executable + " is not installed (" + std::strerror(errno) + "): run scripts/setup";
         return false;
     }
-    const int port = FreePort();
+    const int port = FreeDriverPort();
     if (port == 0) {
         error = "no free loopback port";
         return false;
@@ -93,12 +93,12 @@ bool DriverProcess::Start(const std::string& executable, const std::string& logP
     while (!Ready()) {
         if (Exited()) {
             Stop();
-            error = executable + " exited before it was ready: " + LogTail(logPath);
+            error = executable + " exited before it was ready: " + DriverLogTail(logPath);
             return false;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             Stop();
-            error = executable + " was not ready within the time limit: " + LogTail(logPath);
+            error = executable + " was not ready within the time limit: " + DriverLogTail(logPath);
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

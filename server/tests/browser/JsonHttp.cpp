@@ -8,7 +8,7 @@ namespace tk::browser {
 
 namespace {
 
-size_t Collect(char* data, size_t size, size_t count, void* sink)
+size_t AppendReplyBytes(char* data, size_t size, size_t count, void* sink)
 {
     static_cast<std::string*>(sink)->append(data, size * count);
     return size * count;
@@ -35,7 +35,7 @@ JsonReply SendJson(const std::string& method, const std::string& url, const nloh
         curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, sent.c_str());
         curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(sent.size()));
     }
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, Collect);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, AppendReplyBytes);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &received);
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 5L);
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, timeoutSeconds);
