@@ -72,8 +72,6 @@ public:
         const std::string& requestId = {});
 
     bool HasSession() const { return !sessionTicket_.empty(); }
-    // The refusal that banned the account; nothing while no reply said so.
-    const std::optional<BackendError>& AccountBan() const { return ban_; }
     void ClearSession() { sessionTicket_.clear(); }
     const BackendSettings& settings() const { return settings_; }
     // Requests sent whose callbacks have not run yet.
@@ -110,6 +108,7 @@ private:
     std::unique_ptr<BackendTransport> transport_;
     BackendSettings settings_;
     std::string sessionTicket_;
+    // The refusal that banned the account; nothing while no reply said so.
     std::optional<BackendError> ban_;
     uint64_t nextId_ = 1;
     size_t inFlight_ = 0;
