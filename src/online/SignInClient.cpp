@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "online/BanNotice.h"
 #include "online/SceneNames.h"
 #include "platform/backend/BackendCall.h"
 #include "platform/core/Component.h"
@@ -109,6 +110,14 @@ void SignInClient::SendLogin(const wire::LoginWithCustomIdRequest& request, cons
         .OnError([this, byName, failureMessage](const BackendError& error) {
             const bool retry = retrying_;
             retrying_ = false;
+            // A banned account is not tried again; the backend client sends
+            // nothing more, and the player reads why once.
+            if (error.code == BackendError::ACCOUNT_BANNED) {
+                if (!banShown_)
+                    ShowToast(BanNotice(error));
+                banShown_ = true;
+                return;
+            }
             if (!byName && error.IsConnectionProblem()) {
                 RetryLater();
                 // The player heard of the first failure; the retries are

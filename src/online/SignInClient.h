@@ -3,7 +3,8 @@
 // with this installation's device id (or, for a tester, a typed name), reads
 // the profile, and asks for a name where the account has none. Once the
 // player is signed in with a name it calls `signedIn`, where the backend
-// manager reads the player's data. Owned by the backend manager, whose
+// manager reads the player's data. A refusal for a ban says so (BanNotice)
+// and is not retried. Owned by the backend manager, whose
 // component it sends its calls for and whose name windows it uses.
 
 #include <functional>
@@ -80,6 +81,8 @@ private:
     // has failed. `retrying_`: the device sign-in under way is a retry.
     float retryPause_ = 0;
     bool retrying_ = false;
+    // The ban message has been shown: later refusals stay quiet.
+    bool banShown_ = false;
     std::string id_;
     std::string userName_;
     // The name of the last successful name login: the account to sign in

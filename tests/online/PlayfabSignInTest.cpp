@@ -217,7 +217,7 @@ TEST_F(SignIn, AReturningAccountReadsItsProfile)
 TEST_F(SignIn, AFailedDeviceSignInSaysSoAndStaysSignedOut)
 {
     Start();
-    Refuse(1002, "AccountBanned");
+    Refuse(1000, "InvalidParams");
     Start(); // a second game scene: the live manager tries again
     Disconnect();
     EXPECT_THAT(Toasts::TakePending(), ElementsAre(Localization::Get(PlayfabManager::LOGIN_FAILED_MESSAGE), Localization::Get(PlayfabManager::LOGIN_FAILED_MESSAGE)));

@@ -6,6 +6,8 @@ namespace tk {
 
 const char* FailureMessage(const BackendError& error, const char* otherwise)
 {
+    if (error.code == BackendError::ACCOUNT_BANNED)
+        return ACCOUNT_BANNED_MESSAGE;
     return error.IsConnectionProblem() ? CONNECTION_BAD_MESSAGE : otherwise;
 }
 

@@ -43,8 +43,12 @@ namespace tk {
 // reply that is not JSON, the service unavailable, HTTP 502 to 504).
 inline constexpr const char* CONNECTION_BAD_MESSAGE = "msg_connection_bad";
 
-// The toast for a failed call: CONNECTION_BAD_MESSAGE when the connection is
-// at fault, otherwise `otherwise`.
+// The phrase of the message for a call refused because the account is banned.
+inline constexpr const char* ACCOUNT_BANNED_MESSAGE = "msg_account_banned";
+
+// The toast for a failed call: ACCOUNT_BANNED_MESSAGE for a banned account,
+// CONNECTION_BAD_MESSAGE when the connection is at fault, otherwise
+// `otherwise`.
 const char* FailureMessage(const BackendError& error, const char* otherwise);
 
 // What each request's reply decodes into. Whether the call goes out with an

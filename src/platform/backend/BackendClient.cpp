@@ -22,6 +22,25 @@ BackendError ConnectionError(std::string message, long httpStatus = 0)
     e.httpStatus = httpStatus;
     return e;
 }
+
+// The texts of "errorDetails" that are strings under an object's keys; the
+// rest of a malformed one is left out.
+std::map<std::string, std::vector<std::string>> ErrorDetails(const nlohmann::json& reply)
+{
+    std::map<std::string, std::vector<std::string>> details;
+    auto it = reply.find("errorDetails");
+    if (it == reply.end() || !it->is_object())
+        return details;
+    for (const auto& [field, texts] : it->items()) {
+        if (!texts.is_array())
+            continue;
+        std::vector<std::string>& kept = details[field];
+        for (const auto& text : texts)
+            if (text.is_string())
+                kept.push_back(text.get<std::string>());
+    }
+    return details;
+}
 } // namespace
 
 bool BackendError::IsConnectionProblem() const
@@ -56,7 +75,8 @@ void BackendClient::Call(const std::string& call, nlohmann::json request, Succes
 {
     uint64_t id = nextId_++;
     const bool badRequestId = !requestId.empty() && !wire::IsValidRequestId(requestId);
-    pending_.push_back({ id, call, std::move(onSuccess), std::move(onFailure), badRequestId });
+    const bool afterBan = ban_.has_value();
+    pending_.push_back({ id, call, std::move(onSuccess), std::move(onFailure), badRequestId, afterBan });
     ++inFlight_;
 
     HttpExchange exchange;
@@ -90,7 +110,7 @@ void BackendClient::Call(const std::string& call, nlohmann::json request, Succes
         deliver(std::move(exchange));
         return;
     }
-    if (badRequestId) {
+    if (badRequestId || afterBan) {
         // Answered like any reply, in frame step 2, never from inside Call.
         exchange.transportFailed = true;
         deliver(std::move(exchange));
@@ -159,6 +179,10 @@ void BackendClient::Complete(const Pending& pending, const Finished& done)
         fail(error);
         return;
     }
+    if (pending.afterBan) {
+        fail(*ban_);
+        return;
+    }
     if (exchange.transportFailed) {
         fail(ConnectionError(exchange.transportError));
         return;
@@ -177,6 +201,11 @@ void BackendClient::Complete(const Pending& pending, const Finished& done)
             error.error = it->get<std::string>();
         if (auto it = reply.find("errorMessage"); it != reply.end() && it->is_string())
             error.errorMessage = it->get<std::string>();
+        error.details = ErrorDetails(reply);
+        if (error.code == BackendError::ACCOUNT_BANNED && !ban_) {
+            ban_ = error;
+            sessionTicket_.clear();
+        }
         fail(error);
         return;
     }

@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,12 +31,15 @@ struct BackendError {
     static constexpr int UNKNOWN = 1;
     static constexpr int CONNECTION_ERROR = 2;
     static constexpr int JSON_PARSE_ERROR = 3;
+    static constexpr int ACCOUNT_BANNED = 1002;
     static constexpr int SERVICE_UNAVAILABLE = 1123;
     static constexpr int DOWNSTREAM_SERVICE_UNAVAILABLE = 1127;
 
     int code = UNKNOWN;         // the protocol's numeric error code
     std::string error;          // its name, e.g. "InsufficientFunds"
     std::string errorMessage;   // human-readable text from the server
+    // The reply's "errorDetails": field (or, for a ban, its reason) -> texts.
+    std::map<std::string, std::vector<std::string>> details;
     long httpStatus = 0;
 
     // The game's notion of "the connection is bad".
@@ -96,12 +101,15 @@ private:
         Success onSuccess;
         Failure onFailure;
         bool badRequestId = false; // refused before sending
+        bool afterBan = false;     // not sent: the account is banned
     };
     void Complete(const Pending& pending, const Finished& done);
 
     std::unique_ptr<BackendTransport> transport_;
     BackendSettings settings_;
     std::string sessionTicket_;
+    // The refusal that banned the account; nothing while no reply said so.
+    std::optional<BackendError> ban_;
     uint64_t nextId_ = 1;
     size_t inFlight_ = 0;
     uint64_t errorsDelivered_ = 0;
