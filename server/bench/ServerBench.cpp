@@ -181,6 +181,10 @@ int HoldConnections(int port, int count, int slow, pid_t& child, int& release)
         return 0;
     child = fork();
     if (child == 0) {
+        // Only the parent's end may keep the pipe open, or the read below
+        // never sees it closed.
+        close(hold[1]);
+        close(report[0]);
         int opened = 0;
         for (; opened < count; ++opened) {
             fds[static_cast<size_t>(opened)] = socket(AF_INET, SOCK_STREAM, 0);
