@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <libpq-fe.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include "MixLoad.h"
@@ -81,7 +82,7 @@ struct Summary {
     std::string name;
     LoadResult atReference;
     double knee = 0;
-    double atGoal = 0; // the highest rate of the sweep kept up with a p99 within GOAL_P99_MS
+    double atGoal = 0; // the highest rate up to which every step kept up with a p99 within GOAL_P99_MS
 };
 
 Summary Sweep(const std::string& name, int port, const Settings& settings)
@@ -92,6 +93,7 @@ Summary Sweep(const std::string& name, int port, const Settings& settings)
         return summary;
     load.Run(GAME_MIX, REFERENCE_RATE, 1.0); // warm the connections and caches
     bool keptUp = true;
+    bool withinGoal = true;
     for (double rate : SWEEP) {
         LoadResult r = MedianOf(load, GAME_MIX, rate, settings);
         std::printf("  %-30s %8.0f %10.0f %8.2f %8.2f %6d\n", name.c_str(), rate, r.achieved, r.p50, r.p99, r.failures);
@@ -101,13 +103,25 @@ Summary Sweep(const std::string& name, int port, const Settings& settings)
         keptUp = keptUp && KeepsUp(r, settings);
         if (keptUp)
             summary.knee = rate;
-        if (KeepsUp(r, settings, GOAL_P99_MS))
+        withinGoal = withinGoal && KeepsUp(r, settings, GOAL_P99_MS);
+        if (withinGoal)
             summary.atGoal = rate;
         // The rate the goals name is measured whatever came before it.
         if (!keptUp && rate >= REFERENCE_RATE)
             break;
     }
     return summary;
+}
+
+// The cores this process may run on (fewer than the machine's under taskset);
+// the instances, the proxy and PostgreSQL inherit them.
+int CoresToRunOn()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) != 0)
+        return static_cast<int>(std::thread::hardware_concurrency());
+    return CPU_COUNT(&cores);
 }
 
 long ResidentKiB(int pid)
@@ -173,6 +187,10 @@ Board MeasureBoard(const std::string& engine, const std::vector<std::string>& ar
 bool SweepAll(PostgresProcess& postgres, const std::function<std::vector<std::string>(const std::string&)>& instanceArgs,
     const std::filesystem::path& dir, const Settings& settings)
 {
+    std::printf("the call mix (login 10 %%, add currency 30 %%, 100-row leaderboard page 30 %%, statistics 20 %%, purchase 10 %%)\n"
+                "open loop on loopback, %d connections, %d cores to run on, %.1f s a step, median of %d; PostgreSQL with fsync on\n",
+        MixLoad::CONNECTIONS, CoresToRunOn(), settings.seconds, settings.repetitions);
+    std::printf("  %-30s %8s %10s %8s %8s %6s\n", "configuration", "offered", "answered/s", "p50 ms", "p99 ms", "fails");
     std::vector<Summary> summaries;
     {
         ServerProcess sqlite(instanceArgs((dir / "mix.db").string()));
@@ -242,10 +260,6 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("the call mix (login 10 %%, add currency 30 %%, 100-row leaderboard page 30 %%, statistics 20 %%, purchase 10 %%)\n"
-                "open loop on loopback, %d connections, %u cores, %.1f s a step, median of %d; PostgreSQL with fsync on\n",
-        MixLoad::CONNECTIONS, std::thread::hardware_concurrency(), settings.seconds, settings.repetitions);
-    std::printf("  %-30s %8s %10s %8s %8s %6s\n", "configuration", "offered", "answered/s", "p50 ms", "p99 ms", "fails");
 
     if (settings.sweep && !SweepAll(*postgres, instanceArgs, dir.path, settings))
         return 1;
