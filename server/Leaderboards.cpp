@@ -35,19 +35,37 @@ Leaderboards::Board& Leaderboards::BoardFor(const std::string& statistic)
 
 void Leaderboards::CatchUp(Database& db, const std::string& statistic, Board& board)
 {
+    // One catch-up of a board at a time (Board::catchUps), so the cursor is
+    // this one's alone; the index is the readers' too and is held only to
+    // apply what was read, never across a query.
     // Gaps wait in real time, whatever the title's clock says.
     const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch())
                             .count();
     board.cursor.Expire(now);
+    std::vector<LeaderboardIndex::Entry> read;
+    auto apply = [&] {
+        for (const auto& change : read)
+            board.index.Apply(change.player, change.value, change.seq);
+        read.clear();
+    };
     {
         auto changes = db.Prepare("SELECT player_id, value, seq FROM statistics WHERE name = ? AND seq > ? ORDER BY seq");
         changes->Bind(1, statistic).Bind(2, board.cursor.ReadAbove());
-        while (changes->Step())
-            if (board.cursor.Take(changes->Int(2), now))
-                board.index.Apply(changes->Int(0), static_cast<int32_t>(changes->Int(1)), changes->Int(2));
+        while (changes->Step()) {
+            if (!board.cursor.Take(changes->Int(2), now))
+                continue;
+            read.push_back({ static_cast<int32_t>(changes->Int(1)), changes->Int(2), changes->Int(0) });
+            if (read.size() == APPLY_BATCH) {
+                std::lock_guard lock(board.mutex);
+                apply();
+            }
+        }
     }
-    board.index.Hide(Bans::BannedPlayers(db, clock_()));
+    const auto banned = Bans::BannedPlayers(db, clock_());
+    std::lock_guard lock(board.mutex);
+    apply();
+    board.index.Hide(banned);
 }
 
 void Leaderboards::CheckUpdates(const std::vector<wire::StatisticUpdate>& statistics)
@@ -188,9 +206,10 @@ wire::GetLeaderboardResult Leaderboards::ReadPage(Database& db, const std::strin
     for (;;) {
         std::vector<LeaderboardIndex::Entry> page;
         std::optional<size_t> first;
+        // Every reader asking at once shares one catch-up begun after it asked.
+        board.catchUps.Await([&] { CatchUp(db, statistic, board); });
         {
             std::lock_guard lock(board.mutex);
-            CatchUp(db, statistic, board);
             first = start(board.index);
             if (!first)
                 return {};

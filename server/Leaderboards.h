@@ -11,6 +11,7 @@
 #include "ChangeCursor.h"
 #include "Clock.h"
 #include "LeaderboardIndex.h"
+#include "SharedRuns.h"
 #include "TitleConfig.h"
 #include "storage/DatabasePool.h"
 #include "wire/LeaderboardMessages.h"
@@ -40,10 +41,14 @@ public:
     std::optional<wire::PlayerLeaderboardEntry> EntryOf(const Caller& player, const std::string& statistic);
 
 private:
+    // Changes applied to an index at a time while a catch-up reads on.
+    static constexpr size_t APPLY_BATCH = 4096;
+
     struct Board {
-        std::mutex mutex;
+        std::mutex mutex; // the index
         LeaderboardIndex index;
-        ChangeCursor cursor;
+        ChangeCursor cursor; // only a catch-up under way touches it
+        SharedRuns catchUps;
     };
     Board& BoardFor(const std::string& statistic);
     // Applies the changes the database has and the index has not yet seen,

@@ -36,7 +36,11 @@ using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int CLIENTS = 8;
+// Enough connections that a write waiting for its disk sync does not hold
+// back the requests due after it: with eight, a sync slowed to 8 ms by the
+// machine's other disk traffic capped the offered rate below 1,000 req/s.
+constexpr int CLIENTS = 64;
+constexpr int PLAYERS_EACH = 16; // 1,024 players
 constexpr double RATE = 1000.0; // requests per second, open loop
 constexpr double OPEN_SECONDS = 3.0;
 constexpr double CLOSED_SECONDS = 2.0;
@@ -181,6 +185,10 @@ int HoldConnections(int port, int count, int slow, pid_t& child, int& release)
         return 0;
     child = fork();
     if (child == 0) {
+        // Only the parent's end may keep the pipe open, or the read below
+        // never sees it closed.
+        close(hold[1]);
+        close(report[0]);
         int opened = 0;
         for (; opened < count; ++opened) {
             fds[static_cast<size_t>(opened)] = socket(AF_INET, SOCK_STREAM, 0);
@@ -267,7 +275,7 @@ int main()
     auto server = Start(db, *title);
     if (!server)
         return 1;
-    std::vector<Client> clients = Connect(server->port(), 125); // 1,000 players
+    std::vector<Client> clients = Connect(server->port(), PLAYERS_EACH);
     for (auto& c : clients)
         for (auto& p : c.players) {
             Post(c, "AddUserVirtualCurrency", { { "VirtualCurrency", "GD" }, { "Amount", 100000000 } }, p.ticket);
@@ -279,7 +287,7 @@ int main()
 
     Measure("LoginWithCustomID", "1000", clients, [&](Client& c) {
         return Post(c, "LoginWithCustomID",
-            { { "TitleId", "TUMBLEKIN" }, { "CustomId", DeviceId(static_cast<int>(&c - clients.data()), static_cast<int>(c.random() % 125)) } });
+            { { "TitleId", "TUMBLEKIN" }, { "CustomId", DeviceId(static_cast<int>(&c - clients.data()), static_cast<int>(c.random() % PLAYERS_EACH)) } });
     });
     Measure("AddUserVirtualCurrency", "1000", clients, [&](Client& c) {
         return Post(c, "AddUserVirtualCurrency", { { "VirtualCurrency", "GD" }, { "Amount", 1 } }, some(c).ticket,
@@ -323,7 +331,7 @@ int main()
     // starts on it and builds its index.
     clients.clear();
     server.reset();
-    constexpr int SEEDED = 1000000 - 1000;
+    constexpr int SEEDED = 1000000 - CLIENTS * PLAYERS_EACH;
     auto began = SteadyClock::now();
     Seed(db, SEEDED, 0);
     double seedSeconds = std::chrono::duration<double>(SteadyClock::now() - began).count();
@@ -332,7 +340,7 @@ int main()
     if (!server)
         return 1;
     double indexSeconds = std::chrono::duration<double>(SteadyClock::now() - began).count();
-    clients = Connect(server->port(), 125);
+    clients = Connect(server->port(), PLAYERS_EACH);
     Measure("GetLeaderboard (100 rows)", "1000000", clients, page(1000000));
     Measure("GetLeaderboard (10 rows)", "1000000", clients, [&](Client& c) {
         return Post(c, "GetLeaderboard",

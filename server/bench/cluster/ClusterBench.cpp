@@ -13,13 +13,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <libpq-fe.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include "MixLoad.h"
@@ -38,6 +41,8 @@ namespace {
 constexpr Mix GAME_MIX { 10, 30, 30, 20, 10 };
 constexpr Mix PAGES_ONLY { 0, 0, 100, 0, 0 };
 constexpr double KNEE_P99_MS = 100.0;
+// The p99 the goals hold every configuration to; rates are compared at it.
+constexpr double GOAL_P99_MS = 5.0;
 constexpr double REFERENCE_RATE = 1000.0;
 const std::vector<double> SWEEP = { 500, 1000, 2000, 3000, 4000, 6000, 8000, 12000, 16000, 24000 };
 constexpr int PLAYERS = 1000;
@@ -46,6 +51,7 @@ struct Settings {
     double seconds = 2.0;
     int repetitions = 3;
     int entries = 1000000;
+    bool sweep = true; // --sweep 0: the leaderboard alone
 };
 
 double Median(std::vector<double> values)
@@ -67,25 +73,27 @@ LoadResult MedianOf(MixLoad& load, const Mix& mix, double rate, const Settings& 
     return { rate, Median(achieved), Median(p50), Median(p99), static_cast<int>(Median(failures)) };
 }
 
-bool KeepsUp(const LoadResult& r, const Settings& settings)
+bool KeepsUp(const LoadResult& r, const Settings& settings, double p99Ms = KNEE_P99_MS)
 {
-    return r.achieved >= 0.95 * r.offered && r.failures < 0.01 * r.offered * settings.seconds && r.p99 <= KNEE_P99_MS;
+    return r.achieved >= 0.95 * r.offered && r.failures < 0.01 * r.offered * settings.seconds && r.p99 <= p99Ms;
 }
 
 struct Summary {
     std::string name;
     LoadResult atReference;
     double knee = 0;
+    double atGoal = 0; // the highest rate up to which every step kept up with a p99 within GOAL_P99_MS
 };
 
 Summary Sweep(const std::string& name, int port, const Settings& settings)
 {
-    Summary summary { name, {}, 0 };
+    Summary summary { name, {}, 0, 0 };
     MixLoad load(port, PLAYERS, PLAYERS);
     if (!load.ready())
         return summary;
     load.Run(GAME_MIX, REFERENCE_RATE, 1.0); // warm the connections and caches
     bool keptUp = true;
+    bool withinGoal = true;
     for (double rate : SWEEP) {
         LoadResult r = MedianOf(load, GAME_MIX, rate, settings);
         std::printf("  %-30s %8.0f %10.0f %8.2f %8.2f %6d\n", name.c_str(), rate, r.achieved, r.p50, r.p99, r.failures);
@@ -95,11 +103,25 @@ Summary Sweep(const std::string& name, int port, const Settings& settings)
         keptUp = keptUp && KeepsUp(r, settings);
         if (keptUp)
             summary.knee = rate;
+        withinGoal = withinGoal && KeepsUp(r, settings, GOAL_P99_MS);
+        if (withinGoal)
+            summary.atGoal = rate;
         // The rate the goals name is measured whatever came before it.
         if (!keptUp && rate >= REFERENCE_RATE)
             break;
     }
     return summary;
+}
+
+// The cores this process may run on (fewer than the machine's under taskset);
+// the instances, the proxy and PostgreSQL inherit them.
+int CoresToRunOn()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) != 0)
+        return static_cast<int>(std::thread::hardware_concurrency());
+    return CPU_COUNT(&cores);
 }
 
 long ResidentKiB(int pid)
@@ -160,6 +182,43 @@ Board MeasureBoard(const std::string& engine, const std::vector<std::string>& ar
     return board;
 }
 
+// The call mix on every configuration, then the summary; false when the
+// proxy never saw its instances up.
+bool SweepAll(PostgresProcess& postgres, const std::function<std::vector<std::string>(const std::string&)>& instanceArgs,
+    const std::filesystem::path& dir, const Settings& settings)
+{
+    std::printf("the call mix (login 10 %%, add currency 30 %%, 100-row leaderboard page 30 %%, statistics 20 %%, purchase 10 %%)\n"
+                "open loop on loopback, %d connections, %d cores to run on, %.1f s a step, median of %d; PostgreSQL with fsync on\n",
+        MixLoad::CONNECTIONS, CoresToRunOn(), settings.seconds, settings.repetitions);
+    std::printf("  %-30s %8s %10s %8s %8s %6s\n", "configuration", "offered", "answered/s", "p50 ms", "p99 ms", "fails");
+    std::vector<Summary> summaries;
+    {
+        ServerProcess sqlite(instanceArgs((dir / "mix.db").string()));
+        summaries.push_back(Sweep("SQLite, 1 instance", sqlite.port(), settings));
+    }
+    for (int count : { 1, 3 }) {
+        const std::string database = postgres.CreateDatabase();
+        std::vector<std::unique_ptr<ServerProcess>> instances;
+        std::vector<int> ports;
+        for (int i = 0; i < count; ++i) {
+            instances.push_back(std::make_unique<ServerProcess>(instanceArgs(database)));
+            ports.push_back(instances.back()->port());
+        }
+        ProxyProcess proxy(ports, dir);
+        if (!proxy.WaitForInstancesUp(3)) {
+            std::fprintf(stderr, "bench: the proxy does not see the instances up\n%s", proxy.Log().c_str());
+            return false;
+        }
+        summaries.push_back(Sweep("PostgreSQL, " + std::to_string(count) + " behind the proxy", proxy.port(), settings));
+    }
+    std::printf("\n  %-30s %10s %16s %14s %14s\n", "configuration", "knee req/s", "req/s, p99<=5ms", "p50 ms @1000",
+        "p99 ms @1000");
+    for (const Summary& s : summaries)
+        std::printf("  %-30s %10.0f %16.0f %14.2f %14.2f\n", s.name.c_str(), s.knee, s.atGoal, s.atReference.p50,
+            s.atReference.p99);
+    return true;
+}
+
 bool ParseArgs(int argc, char** argv, Settings& settings)
 {
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -171,6 +230,8 @@ bool ParseArgs(int argc, char** argv, Settings& settings)
             settings.repetitions = static_cast<int>(value);
         else if (name == "--entries" && value >= 1000 && value <= 100000000)
             settings.entries = static_cast<int>(value);
+        else if (name == "--sweep" && (value == 0 || value == 1))
+            settings.sweep = value == 1;
         else
             return false;
     }
@@ -183,7 +244,7 @@ int main(int argc, char** argv)
 {
     Settings settings;
     if (!ParseArgs(argc, argv, settings)) {
-        std::fprintf(stderr, "usage: %s [--seconds S] [--repetitions N] [--entries N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--seconds S] [--repetitions N] [--entries N] [--sweep 0|1]\n", argv[0]);
         return 2;
     }
     TempDir dir;
@@ -199,34 +260,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("the call mix (login 10 %%, add currency 30 %%, 100-row leaderboard page 30 %%, statistics 20 %%, purchase 10 %%)\n"
-                "open loop on loopback, %d connections, %u cores, %.1f s a step, median of %d; PostgreSQL with fsync on\n",
-        MixLoad::CONNECTIONS, std::thread::hardware_concurrency(), settings.seconds, settings.repetitions);
-    std::printf("  %-30s %8s %10s %8s %8s %6s\n", "configuration", "offered", "answered/s", "p50 ms", "p99 ms", "fails");
 
-    std::vector<Summary> summaries;
-    {
-        ServerProcess sqlite(instanceArgs((dir.path / "mix.db").string()));
-        summaries.push_back(Sweep("SQLite, 1 instance", sqlite.port(), settings));
-    }
-    for (int count : { 1, 3 }) {
-        const std::string database = postgres->CreateDatabase();
-        std::vector<std::unique_ptr<ServerProcess>> instances;
-        std::vector<int> ports;
-        for (int i = 0; i < count; ++i) {
-            instances.push_back(std::make_unique<ServerProcess>(instanceArgs(database)));
-            ports.push_back(instances.back()->port());
-        }
-        ProxyProcess proxy(ports, dir.path);
-        if (!proxy.WaitForInstancesUp(3)) {
-            std::fprintf(stderr, "bench: the proxy does not see the instances up\n%s", proxy.Log().c_str());
-            return 1;
-        }
-        summaries.push_back(Sweep("PostgreSQL, " + std::to_string(count) + " behind the proxy", proxy.port(), settings));
-    }
-    std::printf("\n  %-30s %10s %14s %14s\n", "configuration", "knee req/s", "p50 ms @1000", "p99 ms @1000");
-    for (const Summary& s : summaries)
-        std::printf("  %-30s %10.0f %14.2f %14.2f\n", s.name.c_str(), s.knee, s.atReference.p50, s.atReference.p99);
+    if (settings.sweep && !SweepAll(*postgres, instanceArgs, dir.path, settings))
+        return 1;
 
     // The board: seeded on PostgreSQL, copied to SQLite with the server's
     // own --copy-db.
