@@ -23,7 +23,9 @@ run: configure
 
 # Every test runs once, in one build made with the address and
 # undefined-behaviour sanitizers (the Cli_* tests run its executable), at
-# -O1: the sanitizers' own advice, and about half the compile time of -O2.
+# -O1: the sanitizers' own advice, and about half the compile time of -O2
+# (the test programs' own code at -Og, cmake/TestBuild.cmake). A check stops
+# the program at the first fault it finds (CMakeLists.txt says why).
 # -g1 keeps the file and line of every frame in the sanitizers' reports and
 # takes a third less compile time than full debug information. Every target
 # compiles its files in batches of eight (cmake/TestBuild.cmake says why): a

@@ -49,8 +49,16 @@ GameProcess::~GameProcess()
 
 void GameProcess::Signal(int signal)
 {
-    if (pid_ > 0 && status_ < 0)
-        ::kill(pid_, signal);
+    if (pid_ <= 0 || status_ >= 0)
+        return;
+    ::kill(pid_, signal);
+    // A stop takes hold some time after kill() returns, and until then the
+    // game goes on writing: wait until it has stopped (or ended).
+    if (signal == SIGSTOP) {
+        int raw = 0;
+        if (::waitpid(pid_, &raw, WUNTRACED) == pid_ && !WIFSTOPPED(raw))
+            status_ = StatusOf(raw);
+    }
 }
 
 int GameProcess::Wait()

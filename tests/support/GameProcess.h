@@ -21,6 +21,7 @@ public:
     GameProcess& operator=(const GameProcess&) = delete;
 
     pid_t pid() const { return pid_; }
+    // Sends `signal`; SIGSTOP returns once the game has stopped.
     void Signal(int signal);
     // Waits for the end: the exit status, or 128 + the signal.
     int Wait();
