@@ -176,7 +176,7 @@ void AutoplayMenus::Menu()
     if (ShopForCharacter())
         return;
     // The menu's own play button (the carousel's select button makes the same
-    // request, but the daily reward button sits over it).
+    // request).
     game::UIManager* screens = Find<game::UIManager>();
     SceneObject* play = screens && screens->playBtn ? screens->playBtn.get() : nullptr;
     if (play && Tap(FindButton("OnPlayClicked", play)))
